@@ -1,0 +1,36 @@
+#include "common/request_key.h"
+
+#include "common/crypto.h"
+
+#include <cctype>
+
+namespace common {
+
+std::string RequestKeyFor(std::int64_t unixSeconds) {
+  std::string t = std::to_string(unixSeconds);
+  std::string m = Md5HexUpper(t);
+  std::size_t take = t.size() < 16 ? 16 - t.size() : 0;
+  std::string key = m.substr(m.size() - take);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key + t;
+}
+
+std::optional<std::int64_t> RequestKeyTime(std::string_view key) {
+  if (key.size() != 16) return std::nullopt;
+  // The time is a run of trailing digits; the hex prefix may end in digits too, so try every
+  // split from the longest time down and take the one whose prefix matches.
+  std::size_t digits = 0;
+  while (digits < key.size() && std::isdigit(static_cast<unsigned char>(key[key.size() - 1 - digits]))) {
+    ++digits;
+  }
+  for (std::size_t len = digits; len >= 1; --len) {
+    std::string_view t = key.substr(key.size() - len);
+    if (t.size() > 1 && t[0] == '0') continue;  // decimal text has no leading zero
+    if (t.size() > 18) continue;
+    std::int64_t value = std::stoll(std::string(t));
+    if (RequestKeyFor(value) == key) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace common

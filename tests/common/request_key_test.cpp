@@ -1,0 +1,27 @@
+#include "common/request_key.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RequestKey, IsMd5TailInLowerCaseFollowedByTheTime) {
+  // MD5("1700000000") = 24920DECF83F6960B80F737A28EEAFC1
+  EXPECT_EQ(common::RequestKeyFor(1700000000), "eeafc11700000000");
+  EXPECT_EQ(common::RequestKeyFor(1).size(), 16u);
+}
+
+TEST(RequestKey, ReadsBackOnlyKeysMadeFromTheClock) {
+  for (std::int64_t t : {1700000000LL, 1766491200LL, 999999999LL, 42LL}) {
+    EXPECT_EQ(common::RequestKeyTime(common::RequestKeyFor(t)).value_or(-1), t);
+  }
+  const char* bad[] = {
+      "eeafc21700000000",   // hex tail changed
+      "EEAFC11700000000",   // upper case
+      "eeafc1170000000",    // too short
+      "eeafc117000000000",  // too long
+      "abcdefabcdefabcd",   // no time at all
+  };
+  for (const char* key : bad) EXPECT_FALSE(common::RequestKeyTime(key)) << key;
+}
+
+}  // namespace

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "qvgame/ad_proof_message.h"
+#include "common/ad_proof.h"
 #include "qvgame/device.h"
 #include "qvgame/identity.h"
 #include "qvgame/links.h"
@@ -159,9 +159,11 @@ void EndAd(State& s, AdOutcome outcome, const char* failure) {
     case AdOutcome::Success: {
       std::string msg;
       if (ad.mode == QV_AD_REWARD_VIDEO) {
-        msg = AdProofMessage(ad.adUnit, static_cast<int64_t>(std::time(nullptr)),
-                             s.settings.adProofKey);
-        if (msg.empty()) {
+        std::string transaction;
+        if (RandomHex(16, &transaction)) {
+          msg = common::AdProofText(s.settings.adProofKey, "desktop", ad.adUnit, transaction,
+                                    static_cast<int64_t>(std::time(nullptr)));
+        } else {
           LogError("No proof for the rewarded video: the system has no random bytes");
           AnswerAd(s, ad.callback, 0, QV_AD_FAILURE, "no proof");
           return;

@@ -1,9 +1,7 @@
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "common/ad_proof.h"
 #include "host_fixture.h"
 
 namespace qvtest {
@@ -21,34 +19,15 @@ void OnOlderAd(int32_t success, int32_t status, const char* msg) {
   gOlderAds.push_back({success, status, msg});
 }
 
-std::string HexHmac(const std::string& key, const std::string& text) {
-  unsigned char mac[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-       reinterpret_cast<const unsigned char*>(text.data()), text.size(), mac, &len);
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned i = 0; i < len; ++i) {
-    hex += digits[mac[i] >> 4];
-    hex += digits[mac[i] & 15];
-  }
-  return hex;
-}
-
 // True when msg is a proof for adUnit signed with key.
 ::testing::AssertionResult ProofVerifies(const std::string& msg, const std::string& adUnit,
                                          const std::string& key) {
-  auto proof = nlohmann::json::parse(msg, nullptr, false);
-  if (!proof.is_object()) return ::testing::AssertionFailure() << "not JSON: " << msg;
-  if (proof.value("network", "") != "desktop" || proof.value("adUnit", "?") != adUnit ||
-      !proof["transactionId"].is_string() || !proof["timestamp"].is_number_integer() ||
-      !proof["signature"].is_string()) {
-    return ::testing::AssertionFailure() << "wrong shape: " << msg;
+  auto proof = common::ParseAdProof(msg);
+  if (!proof) return ::testing::AssertionFailure() << "not a proof: " << msg;
+  if (proof->network != "desktop" || proof->adUnit != adUnit) {
+    return ::testing::AssertionFailure() << "wrong network or ad unit: " << msg;
   }
-  const std::string signed_text = "desktop|" + adUnit + "|" +
-                                  proof["transactionId"].get<std::string>() + "|" +
-                                  std::to_string(proof["timestamp"].get<int64_t>());
-  if (proof["signature"] != HexHmac(key, signed_text)) {
+  if (!common::VerifyAdProof(*proof, key)) {
     return ::testing::AssertionFailure() << "signature does not verify: " << msg;
   }
   return ::testing::AssertionSuccess();

@@ -180,11 +180,12 @@ TEST_F(RotationConfigTest, KindZeroRunsUntilReset) {
 
 TEST_F(RotationConfigTest, ResetInTheMiddleOfABounceDrawsANewPlan) {
   Player::only().level = 6;
-  for (void (RotationConfig::*reset)() : {&RotationConfig::TriggerReset, &RotationConfig::ResetPlan}) {
+  for (bool viaResetPlan : {false, true}) {
+    SCOPED_TRACE(viaResetPlan ? "ResetPlan" : "TriggerReset");
     StartPlan(2, 2.1f, true);
     for (int i = 0; i < 65; ++i) rotation.GetRotationZ();
     ASSERT_GT(rotation.currentBounceRotate, 0.0f) << "not bouncing yet";
-    (rotation.*reset)();
+    viaResetPlan ? rotation.ResetPlan() : rotation.TriggerReset();
     EXPECT_FALSE(rotation.hasPlan);
     EXPECT_EQ(rotation.currentRotate, 0.0f);
     EXPECT_EQ(rotation.currentBounceRotate, 0.0f);

@@ -90,6 +90,17 @@ void Bridge::Pump() { qv_pump(); }
 void Bridge::PressBackButton() { qv_pressBackButton(); }
 bool Bridge::ExitRequested() { return qv_exitRequested() != 0; }
 
+void Bridge::SetAdPresenter(bool present) { qv_setAdPresenter(present ? 1 : 0); }
+
+std::optional<Bridge::AdRequest> Bridge::PendingAd() {
+  qv_ad_request request{};
+  if (!qv_pendingAd(&request)) return std::nullopt;
+  return AdRequest{request.id, static_cast<AdMode>(request.mode), Copy(request.adUnit),
+                   request.seconds};
+}
+
+bool Bridge::FinishAd(int32_t id, bool watched) { return qv_finishAd(id, watched ? 1 : 0) != 0; }
+
 // The slot is emptied before the call, so a callback that asks again keeps its new request.
 void Bridge::OnLoginCallback(int32_t success, const char* msg) {
   LoginCallback callback = std::move(mLoginCallback);

@@ -3,6 +3,7 @@
 // copied into std::string, one-shot answers handed to the latest caller only.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -71,6 +72,18 @@ class Bridge {
   static void PressBackButton();
   // Desktop: the host was asked to end the app; the main loop stops when this is true.
   static bool ExitRequested();
+
+  // Desktop: drawing ads over the game. With a presenter, each ad waits until FinishAd says
+  // whether it was watched to the end; without one, the host's setting decides.
+  struct AdRequest {
+    int32_t id;
+    AdMode mode;
+    std::string adUnit;
+    float seconds;  // countdown before closing counts as watched
+  };
+  static void SetAdPresenter(bool present);
+  static std::optional<AdRequest> PendingAd();
+  static bool FinishAd(int32_t id, bool watched);
 
  private:
   Bridge() = default;

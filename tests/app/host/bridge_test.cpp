@@ -97,6 +97,26 @@ TEST_F(BridgeTest, AdsAndSharing) {
       << "host log not forwarded";
 }
 
+TEST_F(BridgeTest, PresenterEndsTheAd) {
+  Bridge::SetAdPresenter(true);
+  std::vector<bool> answers;
+  Bridge::ShowAd(Bridge::AdMode::Offerwall, "IronSource",
+                 [&](bool success, Bridge::AdStatus, const std::string&) {
+                   answers.push_back(success);
+                 });
+  Bridge::Pump();
+  auto ad = Bridge::PendingAd();
+  ASSERT_TRUE(ad.has_value());
+  EXPECT_EQ(ad->mode, Bridge::AdMode::Offerwall);
+  EXPECT_EQ(ad->adUnit, "IronSource");
+  EXPECT_TRUE(answers.empty());
+  EXPECT_TRUE(Bridge::FinishAd(ad->id, false));
+  EXPECT_FALSE(Bridge::PendingAd().has_value());
+  Bridge::Pump();
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  Bridge::SetAdPresenter(false);
+}
+
 TEST_F(BridgeTest, StandingCallbacks) {
   setenv("WOODSPIN_HOST_OFFLINE", "1", 1);
   qv_reloadSettings();

@@ -12,3 +12,18 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/task.h"
+#include "engine/media/audio_source.h"
+#include "engine/media/sprite.h"
+#include "engine/media/sprite_renderer.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/physics/circle_collider2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/polygon_collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/ui/mask.h"
+// Animator controllers come with the animation module; code that drives them builds once it
+// is there.
+#if __has_include("engine/anim/animator.h")
+#include "engine/anim/animator.h"
+#define WOODSPIN_ENGINE_HAS_ANIMATOR 1
+#endif

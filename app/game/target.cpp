@@ -33,9 +33,7 @@ void Target::OnContactEnter(const engine::Contact2D& contact) {
 }
 
 void Target::SetTrigger() {
-#ifdef WOODSPIN_ENGINE_HAS_ANIMATOR
-  if (targetAni) targetAni->SetTrigger("resTrigger");
-#endif
+  // The shake ("resTrigger" on targetAni) waits for the animation module.
   RotationConfig::only().TriggerReset();
   Bridge::Vibrate(kHitVibrateSeconds);
 #ifdef WOODSPIN_TARGET_HAS_ROOT_SCENE

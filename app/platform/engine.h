@@ -21,9 +21,3 @@
 #include "engine/physics/polygon_collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/ui/mask.h"
-// Animator controllers come with the animation module; code that drives them builds once it
-// is there.
-#if __has_include("engine/anim/animator.h")
-#include "engine/anim/animator.h"
-#define WOODSPIN_ENGINE_HAS_ANIMATOR 1
-#endif

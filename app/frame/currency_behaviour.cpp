@@ -33,6 +33,7 @@ void CurrencyBehaviour::UpdateCurrencyAni() {
   mCurCurrency = User::only().currency - User::only().currencyDelta;
   mDestCurrency = User::only().currency;
   mCurTime = 0;
+  mFrames = 0;
   mAniTrigger = true;
 }
 
@@ -43,9 +44,12 @@ void CurrencyBehaviour::OnUpdate() {
     mAniTrigger = false;
     return;
   }
-  mCurTime += 0.016666668f;
-  float t = std::clamp(mCurTime / mDuration, 0.0f, 1.0f);
-  float value = static_cast<float>(mCurCurrency) + static_cast<float>(mDestCurrency - mCurCurrency) * t;
+  // Time is counted in whole frames (a sum of 180 float steps falls just short of 3 s and
+  // would end one frame late, a unit short of the balance).
+  ++mFrames;
+  mCurTime = static_cast<float>(mFrames) * 0.016666668f;
+  double t = std::clamp(static_cast<double>(mCurTime) / mDuration, 0.0, 1.0);
+  double value = mCurCurrency + (static_cast<double>(mDestCurrency) - mCurCurrency) * t;
   mElement->UpdateCurrency(static_cast<int32_t>(value));
 }
 

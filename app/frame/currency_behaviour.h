@@ -32,6 +32,9 @@ class CurrencyBehaviour : public engine::Component {
   bool mAniTrigger = false;
   float mCurTime = 0;
   float mDuration = 3;
+
+ private:
+  int mFrames = 0;
 };
 
 }  // namespace app

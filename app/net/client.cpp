@@ -284,3 +284,19 @@ void Client::StartGet(std::string path, Query query, AnswerCallback callback) {
 }
 
 }  // namespace app
+
+namespace app {
+
+bool ApplyServerOption(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--server") continue;
+    if (i + 1 >= argc) {
+      engine::Log::Error("--server needs a URL");
+      return false;
+    }
+    return Client::SetTestBaseOverride(argv[i + 1]);
+  }
+  return true;
+}
+
+}  // namespace app

@@ -10,6 +10,7 @@
 
 #include "app/game/player.h"
 #include "app/net/client.h"
+#include "app/net/report_mgr.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"
 #include "app/platform/crypto.h"
@@ -59,6 +60,9 @@ class ClientTest : public enginetest::EngineTest {
   }
 
   void TearDown() override {
+    // Abandon what is still in flight first: a half-sent request would hold the peer's
+    // worker until its read time-out.
+    engine::Engine::Reset();
     peer.Stop();
     app::Client::ClearTestBaseOverride();
     app::Client::only(nullptr);

@@ -312,3 +312,39 @@ TEST_F(ProtocolTest, LogsNeverHoldTokensOrKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ServerOptionTest, ReplacesTheTestBaseInDevelopmentBuilds) {
+  setenv("WOODSPIN_HOST_DEBUG", "1", 1);
+  engine::Log::SetEchoToStderr(false);
+  std::string original = app::Client::TEST_BASE();
+  struct Case {
+    std::vector<const char*> args;
+    bool ok;
+    std::string base;
+  } cases[] = {
+      {{"woodspin"}, true, original},
+      {{"woodspin", "--server", "http://127.0.0.1:9999"}, true, "http://127.0.0.1:9999/"},
+      {{"woodspin", "--frames", "3", "--server", "https://h.example/api/"}, true, "https://h.example/api/"},
+      {{"woodspin", "--server"}, false, original},
+      {{"woodspin", "--server", "file:///etc/passwd"}, false, original},
+      {{"woodspin", "--server", "ftp://h/"}, false, original},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    app::Client::ClearTestBaseOverride();
+    EXPECT_EQ(app::ApplyServerOption(static_cast<int>(c.args.size()), c.args.data()), c.ok);
+    EXPECT_EQ(app::Client::TEST_BASE(), c.base);
+    EXPECT_EQ(app::Client::BASE(), c.base);
+  }
+  app::Client::ClearTestBaseOverride();
+  // The shipped settings are development values for the reference server.
+  EXPECT_EQ(app::Client::TEST_SALT().size(), 6u);
+  EXPECT_EQ(app::Client::PRODUCT_SALT().size(), 16u);
+  EXPECT_EQ(app::Client::TEST_AES_KEY(), app::Client::PRODUCT_AES_KEY());
+  EXPECT_EQ(app::Client::PRODUCT_BASE().rfind("https://", 0), 0u);
+  engine::Log::SetEchoToStderr(true);
+}
+
+}  // namespace

@@ -39,6 +39,7 @@ class WebRequestTest : public enginetest::EngineTest {
     peer.Start();
   }
   void TearDown() override {
+    engine::Engine::Reset();
     peer.Stop();
     EngineTest::TearDown();
   }

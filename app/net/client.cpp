@@ -1,7 +1,7 @@
 #include "app/net/client.h"
 
 #include "app/net/error_toast.h"
-#include "app/net/host_facts.h"
+#include "app/host/bridge.h"
 #include "app/net/report_mgr.h"
 #include "app/net/user.h"
 
@@ -150,9 +150,9 @@ const std::string& Client::TEST_AES_KEY() { return BuildSettings().testAesKey; }
 const std::string& Client::PRODUCT_AES_KEY() { return BuildSettings().productAesKey; }
 const std::string& Client::DEFAULT_ACCESS_TOKEN() { return BuildSettings().accessToken; }
 
-std::string Client::BASE() { return hostfacts::IsDebug() ? TEST_BASE() : PRODUCT_BASE(); }
-std::string Client::Salt() { return hostfacts::IsDebug() ? TEST_SALT() : PRODUCT_SALT(); }
-std::string Client::AesKey() { return hostfacts::IsDebug() ? TEST_AES_KEY() : PRODUCT_AES_KEY(); }
+std::string Client::BASE() { return Bridge::IsDebug() ? TEST_BASE() : PRODUCT_BASE(); }
+std::string Client::Salt() { return Bridge::IsDebug() ? TEST_SALT() : PRODUCT_SALT(); }
+std::string Client::AesKey() { return Bridge::IsDebug() ? TEST_AES_KEY() : PRODUCT_AES_KEY(); }
 
 bool Client::SetTestBaseOverride(const std::string& url) {
   bool http = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -160,7 +160,7 @@ bool Client::SetTestBaseOverride(const std::string& url) {
     engine::Log::Error("Server URL refused (http:// or https:// only): " + url);
     return false;
   }
-  if (!hostfacts::IsDebug()) {
+  if (!Bridge::IsDebug()) {
     engine::Log::Error("Server URL can only be changed in a development build");
     return false;
   }
@@ -179,15 +179,15 @@ Json Client::CommonParameters() {
   p.ts = clock.UnixSeconds();
   p.tz = common::TzText(clock.LocalOffsetSeconds());
   p.uid = User::only().uid;
-  p.udid = hostfacts::UDID();
-  p.app = hostfacts::AppName();
-  p.version = hostfacts::Version();
+  p.udid = Bridge::GetUDID();
+  p.app = Bridge::AppName();
+  p.version = Bridge::Version();
   return common::BuildCommonParameters(p);
 }
 
 engine::Task Client::Post(std::string path, bool encrypt, Json data, AnswerCallback callback) {
   std::string target = BASE() + path;
-  bool debug = hostfacts::IsDebug();
+  bool debug = Bridge::IsDebug();
   Json body;
   std::optional<std::string> buildError;
   if (!data.is_object()) data = Json::object();

@@ -5,7 +5,7 @@
 #include "app/game/player.h"
 #include "app/net/answer_reader.h"
 #include "app/net/client.h"
-#include "app/net/host_facts.h"
+#include "app/host/bridge.h"
 #include "app/net/security.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"
@@ -48,10 +48,10 @@ void Client::Login(std::function<void(bool, std::optional<std::string>)> callbac
   Json data = Json::object();
   data["accesstoken"] = user.idToken && !user.idToken->empty() ? *user.idToken : DEFAULT_ACCESS_TOKEN();
   data["loginType"] = static_cast<int32_t>(user.from);
-  data["root"] = hostfacts::IsRoot();
-  data["vpn"] = hostfacts::IsVPN();
-  data["imsi"] = hostfacts::IMSI();
-  data["countrycode"] = hostfacts::CountryCode();
+  data["root"] = Bridge::IsRoot();
+  data["vpn"] = Bridge::IsVPN();
+  data["imsi"] = Bridge::GetIMSI();
+  data["countrycode"] = Bridge::GetCountryCode();
   engine::Log::Info("Login Login Login");
   StartPost("login", false, std::move(data),
             [callback](bool ok, const Json& answer, const std::optional<std::string>& error) {
@@ -123,7 +123,7 @@ void Client::FetchGlobalConfig(Done callback) {
       }
     }
     if (auto* v = Member(c, "reviewVersion")) {
-      if (ToText(*v) == hostfacts::Version()) {
+      if (ToText(*v) == Bridge::Version()) {
         User::only().limitAd = true;
         User::only().limitShop = true;
       }

@@ -1,7 +1,7 @@
 // Shop, redemption, messages and winners-roll operations, and event reports.
 #include "app/net/answer_reader.h"
 #include "app/net/client.h"
-#include "app/net/host_facts.h"
+#include "app/host/bridge.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"
 
@@ -100,7 +100,7 @@ void Client::CardRecordList(int32_t pageNum, int32_t pageSize, DoneList<Record> 
 
 void Client::MessagesList(int32_t pageNum, int32_t pageSize, DoneList<Message> callback) {
   Query query = Page(pageNum, pageSize);
-  query["app"] = hostfacts::AppName();
+  query["app"] = Bridge::AppName();
   query["uid"] = int64_t{User::only().uid};
   StartGet("get_messages", std::move(query),
            [callback](bool ok, const Json& answer, const std::optional<std::string>&) {

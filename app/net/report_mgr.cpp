@@ -1,7 +1,7 @@
 #include "app/net/report_mgr.h"
 
 #include "app/net/client.h"
-#include "app/net/host_facts.h"
+#include "app/host/bridge.h"
 
 namespace app {
 
@@ -21,7 +21,7 @@ void ReportMgr::ReportEvent::Post(const EventMap* eventMap) const {
     for (const auto& [key, value] : *eventMap) object[key] = value;
     content = CompactJson(object);
   }
-  hostfacts::Report(eventCode, content);
+  Bridge::Report(eventCode, content);
   // Reports ride on the long-lived host the client last had.
   Client::only(Client::myBehaviour()).Report(eventCode, content, nullptr);
 }

@@ -14,6 +14,7 @@
 #include "app/net/session_config.h"
 #include "app/net/user.h"
 #include "app/platform/crypto.h"
+#include "app/platform/qvgame.h"
 #include "tests/engine/core/engine_fixture.h"
 #include "tests/engine/net/local_http_peer.h"
 
@@ -36,13 +37,16 @@ class ClientTest : public enginetest::EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
+    // The host reads its settings from a private folder; this is a development build.
+    setenv("XDG_CONFIG_HOME", (dataDir / "config").c_str(), 1);
     setenv("WOODSPIN_HOST_DEBUG", "1", 1);
+    qv_reloadSettings();
     clock = std::make_shared<engine::ManualClock>(1'700'000'000, 8 * 3600);
     engine::Clock::Set(clock);
     app::User::ResetForTests();
     app::UserConfig::ResetForTests();
     app::GlobalConfig::ResetForTests();
-    app::Player::only() = app::Player();
+    app::Player::only().maxLevel = 1;
     auto answer = [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(mutex);
       std::string path = req.path.substr(1);

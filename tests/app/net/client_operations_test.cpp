@@ -1,7 +1,7 @@
 // How each operation reads its answer: members present, absent, null or of the wrong shape,
 // and what it sends.
 #include "app/frame/currency_behaviour.h"
-#include "app/net/host_facts.h"
+#include "app/host/bridge.h"
 #include "tests/app/net/client_fixture.h"
 
 namespace {
@@ -44,7 +44,7 @@ TEST_F(OperationsTest, LoginSendsItsFieldsAndReadsEachMemberOnlyIfPresent) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.answer);
     User::ResetForTests();
-    app::Player::only() = app::Player();
+    app::Player::only().maxLevel = 1;
     User::only().uid = 5;
     User::only().publicKey = "old";
     User::only().currency = 9;
@@ -76,7 +76,7 @@ TEST_F(OperationsTest, LoginSendsItsFieldsAndReadsEachMemberOnlyIfPresent) {
   EXPECT_EQ(body["accesstoken"], Client::DEFAULT_ACCESS_TOKEN());
   EXPECT_EQ(body["accesstoken"].get<std::string>().size(), 241u);
   EXPECT_EQ(body["loginType"], -1);
-  EXPECT_EQ(body["imsi"], app::hostfacts::IMSI());
+  EXPECT_EQ(body["imsi"], app::Bridge::GetIMSI());
 
   // A refused login hands over the transport's error text.
   std::optional<std::string> error;
@@ -99,7 +99,7 @@ std::string ConfigAnswer(const Json& config, const std::string& key = Client::TE
 
 TEST_F(OperationsTest, GlobalConfigOpensTheBlobAndAppliesMembers) {
   User::only().limitAd = false;
-  Json config = {{"reviewVersion", app::hostfacts::Version()}, {"updateVersion", "2.0"}, {"updateUrl", "u"},
+  Json config = {{"reviewVersion", app::Bridge::Version()}, {"updateVersion", "2.0"}, {"updateUrl", "u"},
                  {"shareText", "t"}, {"shareLink", "l"}, {"shareShortLink", "1"}, {"inviteReward", " 30 "},
                  {"codeReward", 40}, {"lotteryMax", "6"}, {"promoApp", "pa"}, {"promoIcon", "pi"},
                  {"promoPicture", "pp"}, {"betMinCurrency", "-5"}, {"targetGemCooldown", "25"},

@@ -1,6 +1,6 @@
 // Answer reading of the prize-game, shop and notice operations.
 #include "app/frame/currency_behaviour.h"
-#include "app/net/host_facts.h"
+#include "app/host/bridge.h"
 #include "tests/app/net/client_fixture.h"
 
 namespace {

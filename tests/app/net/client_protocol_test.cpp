@@ -1,7 +1,8 @@
 // The request protocol as the server sees it: envelope bytes, plain bodies, signed GETs,
 // answers, error reports and what reaches the log.
-#include "app/net/host_facts.h"
+#include "app/host/bridge.h"
 #include "app/net/security.h"
+#include "app/platform/qvgame.h"
 #include "tests/app/net/client_fixture.h"
 
 namespace {
@@ -43,9 +44,9 @@ TEST_F(ProtocolTest, EncryptedPostCarriesCommonParametersAndSealedFields) {
   EXPECT_EQ(body["ts"], 1'700'000'000);
   EXPECT_EQ(body["tz"], "+8");
   EXPECT_EQ(body["uid"], 42);
-  EXPECT_EQ(body["udid"], app::hostfacts::UDID());
-  EXPECT_EQ(body["app"], app::hostfacts::AppName());
-  EXPECT_EQ(body["version"], app::hostfacts::Version());
+  EXPECT_EQ(body["udid"], app::Bridge::GetUDID());
+  EXPECT_EQ(body["app"], app::Bridge::AppName());
+  EXPECT_EQ(body["version"], app::Bridge::Version());
   EXPECT_EQ(body["phoneType"], "0");
   EXPECT_EQ(body["signature"], "");
 
@@ -156,7 +157,7 @@ TEST_F(ProtocolTest, QueryValuesTravelUnencoded) {
   client().MessagesList(1, 100, [&](bool, auto) { done = true; });
   ASSERT_TRUE(Until([&] { return done; }));
   EXPECT_EQ(SeenAt("get_messages").at(0).target.rfind(
-                "/get_messages?app=" + app::hostfacts::AppName() + "&pageNum=1&pageSize=100&uid=42&signature=", 0),
+                "/get_messages?app=" + app::Bridge::AppName() + "&pageNum=1&pageSize=100&uid=42&signature=", 0),
             0u);
 }
 
@@ -315,8 +316,11 @@ TEST_F(ProtocolTest, LogsNeverHoldTokensOrKeys) {
 
 namespace {
 
-TEST(ServerOptionTest, ReplacesTheTestBaseInDevelopmentBuilds) {
+TEST(ServerOptionTest, ReplacesTheTestBaseInDevelopmentBuildsOnly) {
+  auto config = std::filesystem::temp_directory_path() / ("woodspin-option-" + std::to_string(getpid()));
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("WOODSPIN_HOST_DEBUG", "1", 1);
+  qv_reloadSettings();
   engine::Log::SetEchoToStderr(false);
   std::string original = app::Client::TEST_BASE();
   struct Case {
@@ -338,6 +342,15 @@ TEST(ServerOptionTest, ReplacesTheTestBaseInDevelopmentBuilds) {
     EXPECT_EQ(app::Client::TEST_BASE(), c.base);
     EXPECT_EQ(app::Client::BASE(), c.base);
   }
+  // A release build keeps its servers whatever the command line says.
+  setenv("WOODSPIN_HOST_DEBUG", "0", 1);
+  qv_reloadSettings();
+  const char* args[] = {"woodspin", "--server", "http://127.0.0.1:9999/"};
+  EXPECT_FALSE(app::ApplyServerOption(3, args));
+  EXPECT_EQ(app::Client::TEST_BASE(), original);
+  EXPECT_EQ(app::Client::BASE(), app::Client::PRODUCT_BASE());
+  setenv("WOODSPIN_HOST_DEBUG", "1", 1);
+  qv_reloadSettings();
   app::Client::ClearTestBaseOverride();
   // The shipped settings are development values for the reference server.
   EXPECT_EQ(app::Client::TEST_SALT().size(), 6u);
@@ -345,6 +358,8 @@ TEST(ServerOptionTest, ReplacesTheTestBaseInDevelopmentBuilds) {
   EXPECT_EQ(app::Client::TEST_AES_KEY(), app::Client::PRODUCT_AES_KEY());
   EXPECT_EQ(app::Client::PRODUCT_BASE().rfind("https://", 0), 0u);
   engine::Log::SetEchoToStderr(true);
+  std::error_code ec;
+  std::filesystem::remove_all(config, ec);
 }
 
 }  // namespace

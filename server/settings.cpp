@@ -118,11 +118,15 @@ void ReadEconomy(const Json& e, Economy& out) {
 
   const Json& lucky = Section(e, "luckyNumber", w);
   Read(lucky, "periodSeconds", out.luckyPeriodSeconds, w + ".luckyNumber");
+  Read(lucky, "clearingSeconds", out.luckyClearingSeconds, w + ".luckyNumber");
   Read(lucky, "numberLimit", out.luckyNumberLimit, w + ".luckyNumber");
   Read(lucky, "rewardMultiple", out.luckyRewardMultiple, w + ".luckyNumber");
   Read(lucky, "betMin", out.luckyBetMin, w + ".luckyNumber");
   Read(lucky, "betMaxPerNumber", out.luckyBetMaxPerNumber, w + ".luckyNumber");
   if (out.luckyPeriodSeconds < 10) Bad(w + ".luckyNumber.periodSeconds", "must be at least 10");
+  if (out.luckyClearingSeconds < 0 || out.luckyClearingSeconds * 2 > out.luckyPeriodSeconds) {
+    Bad(w + ".luckyNumber.clearingSeconds", "must be 0 to half the period");
+  }
   if (out.luckyNumberLimit < 0 || out.luckyNumberLimit > 48) Bad(w + ".luckyNumber.numberLimit", "must be 0 to 48");
 
   const Json& invite = Section(e, "invite", w);

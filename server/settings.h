@@ -71,6 +71,7 @@ struct Economy {
   std::vector<PieceSpec> pieces;
 
   std::int64_t luckyPeriodSeconds = 86400;
+  std::int64_t luckyClearingSeconds = 10;  // settlement: no bets between a draw time and the next opening
   int luckyNumberLimit = 48;  // numbers 1 .. limit + 1
   int luckyRewardMultiple = 49;
   std::int64_t luckyBetMin = 100;

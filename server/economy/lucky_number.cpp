@@ -47,6 +47,17 @@ std::optional<store::Row> OpenPool(Context& ctx) {
   return ctx.tx.One(std::string("SELECT ") + kPoolColumns + " FROM pools WHERE state = 'RELEASE' ORDER BY period LIMIT 1");
 }
 
+// The period the app shows: the open one; during a settlement the one about to open.
+store::Row CurrentPool(Context& ctx) {
+  AdvancePools(ctx);
+  if (auto open = OpenPool(ctx)) return *open;
+  if (auto next = ctx.tx.One(std::string("SELECT ") + kPoolColumns +
+                             " FROM pools WHERE state = 'UNISSUED' ORDER BY period LIMIT 1")) {
+    return *next;
+  }
+  return *ctx.tx.One(std::string("SELECT ") + kPoolColumns + " FROM pools ORDER BY period DESC LIMIT 1");
+}
+
 common::Json BetItem(const store::Row& row) {
   common::Json item = common::Json::object();
   item["rewardPoolPeriodsNumber"] = row.Int(0);
@@ -91,24 +102,24 @@ void Draw(Context& ctx, std::int64_t period) {
 }  // namespace
 
 void AdvancePools(Context& ctx) {
-  const std::int64_t length = ctx.settings.economy.luckyPeriodSeconds;
+  const Economy& e = ctx.settings.economy;
   ctx.tx.Exec("UPDATE pools SET state = 'CLEARING' WHERE state = 'RELEASE' AND lottery_time <= ?", {ctx.now});
   if (!OpenPool(ctx)) {
-    auto next = ctx.tx.One("SELECT period, lottery_time FROM pools WHERE state = 'UNISSUED' ORDER BY period LIMIT 1");
-    if (next && next->Int(1) > ctx.now) {
-      ctx.tx.Exec("UPDATE pools SET state = 'RELEASE', open_time = MIN(open_time, ?) WHERE period = ?",
-                  {ctx.now, next->Int(0)});
+    auto next = ctx.tx.One("SELECT period, open_time, lottery_time FROM pools WHERE state = 'UNISSUED' ORDER BY period LIMIT 1");
+    if (next && next->Int(2) > ctx.now) {
+      // Announced: it opens once the settlement of the closed period is over.
+      if (next->Int(1) <= ctx.now) ctx.tx.Exec("UPDATE pools SET state = 'RELEASE' WHERE period = ?", {next->Int(0)});
     } else {
       // Nothing announced, or it is overdue (the server was down): open a fresh period.
       ctx.tx.Exec("DELETE FROM pools WHERE state = 'UNISSUED'");
       std::int64_t period = ctx.tx.Scalar("SELECT COALESCE(MAX(period), 0) FROM pools") + 1;
-      CreatePool(ctx, period, "RELEASE", ctx.now, NextDrawTime(ctx.now, length));
+      CreatePool(ctx, period, "RELEASE", ctx.now, NextDrawTime(ctx.now, e.luckyPeriodSeconds));
     }
   }
-  store::Row open = *OpenPool(ctx);
-  if (!ctx.tx.One("SELECT 1 FROM pools WHERE state = 'UNISSUED'")) {
-    std::int64_t lottery = open.Int(2);
-    CreatePool(ctx, open.Int(0) + 1, "UNISSUED", lottery, lottery + length);
+  std::optional<store::Row> open = OpenPool(ctx);
+  if (open && !ctx.tx.One("SELECT 1 FROM pools WHERE state = 'UNISSUED'")) {
+    std::int64_t lottery = open->Int(2);
+    CreatePool(ctx, open->Int(0) + 1, "UNISSUED", lottery + e.luckyClearingSeconds, lottery + e.luckyPeriodSeconds);
   }
 }
 
@@ -128,15 +139,15 @@ common::Json DrawPoolNow(Context& ctx, std::int64_t period) {
   ctx.tx.Exec("UPDATE pools SET state = 'CLEARING', lottery_time = MIN(lottery_time, ?) WHERE period = ?",
               {ctx.now, period});
   Draw(ctx, period);
+  // The next period opens now instead of at its announced time.
+  ctx.tx.Exec("UPDATE pools SET open_time = MIN(open_time, ?) WHERE state = 'UNISSUED'", {ctx.now});
   AdvancePools(ctx);
   return PoolInfo(ctx, period);
 }
 
 common::Json PoolInfo(Context& ctx, std::int64_t period) {
-  if (period <= 0) {
-    AdvancePools(ctx);
-    return PoolAnswer(ctx, *OpenPool(ctx));
-  }
+  if (period <= 0) return PoolAnswer(ctx, CurrentPool(ctx));
+  AdvancePools(ctx);
   auto pool = ctx.tx.One(std::string("SELECT ") + kPoolColumns + " FROM pools WHERE period = ?", {period});
   if (!pool) Refuse(codes::kNotFound, 404);
   return PoolAnswer(ctx, *pool);
@@ -147,9 +158,10 @@ common::Json PlaceBets(Context& ctx, std::int64_t uid, const common::Json& data)
   auto param = data.find("anteParam");
   if (param == data.end() || !param->is_object() || param->empty() || param->size() > 49) Refuse(codes::kBadRequest);
   AdvancePools(ctx);
-  store::Row pool = *OpenPool(ctx);
+  std::optional<store::Row> open = OpenPool(ctx);
+  if (!open || ctx.now >= open->Int(2)) Refuse(codes::kBettingClosed);  // settlement time
+  const store::Row& pool = *open;
   std::int64_t period = pool.Int(0);
-  if (ctx.now >= pool.Int(2)) Refuse(codes::kBettingClosed);
   std::int64_t total = 0;
   std::vector<std::pair<std::int64_t, std::int64_t>> bets;
   for (auto it = param->begin(); it != param->end(); ++it) {
@@ -174,8 +186,7 @@ common::Json PlaceBets(Context& ctx, std::int64_t uid, const common::Json& data)
 }
 
 common::Json CurrentBets(Context& ctx, std::int64_t uid) {
-  AdvancePools(ctx);
-  std::int64_t period = OpenPool(ctx)->Int(0);
+  std::int64_t period = CurrentPool(ctx).Int(0);
   common::Json answer = common::Json::array();
   for (const store::Row& row : ctx.tx.Query(
            "SELECT period, number, amount, ts FROM bets WHERE user_id = ? AND period = ? ORDER BY id", {uid, period})) {

@@ -1,7 +1,8 @@
 #pragma once
 // Lucky-number pools: numbered periods that open for bets (RELEASE), close at their draw
 // time (CLEARING), and end when the draw has paid every winning stake (ENDED). The next
-// period waits as UNISSUED until the current one closes.
+// period is announced as UNISSUED and opens a settlement time after the draw time; bets in
+// between are refused.
 
 #include "common/json_text.h"
 #include "server/economy/context.h"
@@ -22,7 +23,8 @@ int DrawClosedPools(Context& ctx);
 // Closes and draws `period` at once (admin). Refuses when it has ended already.
 common::Json DrawPoolNow(Context& ctx, std::int64_t period);
 
-// GET reward_pool/get_reward_pool_info: `period` > 0 names a period, otherwise the open one.
+// GET reward_pool/get_reward_pool_info: `period` > 0 names a period, otherwise the open one
+// (during a settlement, the one about to open).
 common::Json PoolInfo(Context& ctx, std::int64_t period);
 
 // POST ante_info/ante: stakes "anteParam" {"number": amount} on the open period.

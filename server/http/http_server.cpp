@@ -42,6 +42,7 @@ HttpServer::HttpServer(const Settings& settings, store::Store& store, const comm
   const int threads = settings.httpThreads;
   // Each keep-alive connection holds a worker, so the pool is the connection limit.
   mServer->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  mServer->set_tcp_nodelay(true);  // small answers must not wait for delayed ACKs
   mServer->set_keep_alive_max_count(10000);
   mServer->set_keep_alive_timeout(5);
   mServer->set_payload_max_length(64 * 1024);

@@ -1,0 +1,10 @@
+#include "app/game/player.h"
+
+namespace app {
+
+Player& Player::only() {
+  static Player player;
+  return player;
+}
+
+}  // namespace app

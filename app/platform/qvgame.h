@@ -1,0 +1,3 @@
+#pragma once
+// The app's one way to the native host library.
+#include "qvgame/qvgame.h"

@@ -1,0 +1,34 @@
+#include "engine/core/resources.h"
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+std::filesystem::path& Override() {
+  static std::filesystem::path p;
+  return p;
+}
+}  // namespace
+
+std::filesystem::path Resources::Root() {
+  if (!Override().empty()) return Override();
+  if (const char* env = std::getenv("WOODSPIN_ASSETS"); env && *env) return env;
+  return WOODSPIN_DEFAULT_ASSET_DIR;
+}
+
+void Resources::SetRoot(const std::filesystem::path& root) { Override() = root; }
+
+std::optional<std::filesystem::path> Resources::Find(const std::string& path,
+                                                     std::initializer_list<const char*> extensions) {
+  if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') return std::nullopt;
+  std::filesystem::path base = Root() / path;
+  std::error_code ec;
+  for (const char* ext : extensions) {
+    std::filesystem::path p = base;
+    p += ext;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+// The sound device. Opened by the app's runner when a window (and a device) exists; headless
+// runs and tests never open it, and sources then stay silent.
+#include <string>
+
+namespace engine {
+
+class AudioOutput {
+ public:
+  // The open output of the current engine, or null.
+  static AudioOutput* IfOpen();
+  // Opens the device; false (and silent play) when there is none.
+  static bool Open();
+  static void Close();
+
+  // Plays a clip by resource path ("Sounds/click": .wav or .ogg); clips are cached.
+  virtual void Play(const std::string& clipPath, float volume) = 0;
+  virtual ~AudioOutput() = default;
+};
+
+}  // namespace engine

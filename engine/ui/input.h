@@ -1,0 +1,36 @@
+#pragma once
+// Raw input of this frame, in screen pixels (y down from the top edge), queued by the
+// platform layer (SDL events, or tests) and consumed by the event system in the Input phase.
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class Key { None, Backspace, Delete, Enter, Escape, Left, Right, Home, End, Tab };
+
+struct InputEvent {
+  enum class Kind { PointerDown, PointerMove, PointerUp, Wheel, Text, KeyDown, Paste };
+  Kind kind;
+  int pointerId = 0;
+  Vec2 position;      // pixels
+  float wheel = 0;    // wheel steps, positive away from the user
+  std::string text;   // Text / Paste
+  Key key = Key::None;
+};
+
+class Input {
+ public:
+  static void Push(const InputEvent& e);
+  // Takes this frame's events (the event system calls it once a frame).
+  static std::vector<InputEvent> Drain();
+
+  // Convenience for tests and scripted runs: a tap is a down and an up at one point.
+  static void PointerDown(Vec2 px, int id = 0);
+  static void PointerMove(Vec2 px, int id = 0);
+  static void PointerUp(Vec2 px, int id = 0);
+  static void Tap(Vec2 px, int id = 0);
+};
+
+}  // namespace engine

@@ -26,6 +26,7 @@ TEST_F(GameBodiesTest, ThrownKnivesStickAtTheRimAndTurnWithTheTarget) {
     EXPECT_TRUE(k.weapon->mRigidbody->isKinematic());
     EXPECT_EQ(target->attachWeapons.size(), static_cast<size_t>(i + 1));
     EXPECT_EQ(target->attachWeapons.back(), k.node);
+    EXPECT_FALSE(app::RotationConfig::only().hasPlan) << "the hit asks for a new rotation plan";
     // The point rests on the rim: the knife's centre is half its length further out.
     EXPECT_NEAR(Distance(k.node->WorldPosition(), targetNode->WorldPosition()), 2.2f + 1.0f, 0.1f);
     EXPECT_FLOAT_EQ(k.node->WorldPosition().z, 10);

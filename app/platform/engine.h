@@ -13,3 +13,4 @@
 #include "engine/core/scene.h"
 #include "engine/core/task.h"
 #include "engine/net/web_request.h"
+#include "engine/media/texture.h"

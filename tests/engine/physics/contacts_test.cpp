@@ -125,7 +125,9 @@ TEST_F(PhysicsTest, HooksMayDestroyAndCreateBodiesWhileContactsAreDelivered) {
     auto* ballLog = ball->AddComponent<ContactLog>();
     Steps(120);
     EXPECT_EQ(leftPop->hits + rightPop->hits, 1);
-    EXPECT_LE(ballLog->entries.size(), 1u);
+    if (!ball->destroyed()) {  // a destroyed ball's log went with it
+      EXPECT_LE(ballLog->entries.size(), 1u);
+    }
     EXPECT_EQ(world().bodyCount(), how == Undo::DestroyNode ? 3 : 4) << "boxes, debris (and the ball)";
     while (!scenes().activeScene()->rootNodes().empty())
       scenes().activeScene()->rootNodes().front()->DestroyNow();

@@ -12,3 +12,4 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/task.h"
+#include "engine/net/web_request.h"

@@ -15,6 +15,7 @@
 #include "engine/media/audio_source.h"
 #include "engine/media/sprite.h"
 #include "engine/media/sprite_renderer.h"
+#include "engine/media/texture.h"
 #include "engine/net/web_request.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/circle_collider2d.h"

@@ -26,7 +26,8 @@ std::optional<std::int64_t> RequestKeyTime(std::string_view key) {
   for (std::size_t len = digits; len >= 1; --len) {
     std::string_view t = key.substr(key.size() - len);
     if (t.size() > 1 && t[0] == '0') continue;  // decimal text has no leading zero
-    if (t.size() > 18) continue;
+    // A 16-digit time would leave no hash at all, and such a key says nothing: never read it so.
+    if (t.size() >= 16) continue;
     std::int64_t value = std::stoll(std::string(t));
     if (RequestKeyFor(value) == key) return value;
   }

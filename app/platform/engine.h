@@ -24,3 +24,4 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
+#include "engine/net/web_request.h"

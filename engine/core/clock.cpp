@@ -29,4 +29,11 @@ int32_t SystemClock::LocalOffsetSeconds() const {
   return static_cast<int32_t>(local.tm_gmtoff);
 }
 
+int32_t SystemClock::LocalOffsetSecondsAt(int64_t unixSeconds) const {
+  std::time_t at = static_cast<std::time_t>(unixSeconds);
+  std::tm local{};
+  localtime_r(&at, &local);
+  return static_cast<int32_t>(local.tm_gmtoff);
+}
+
 }  // namespace engine

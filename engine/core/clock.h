@@ -13,6 +13,11 @@ class Clock {
   int64_t UnixSeconds() const { return UnixMillis() / 1000; }
   // Offset of local time from UTC in seconds (east positive), at the current time.
   virtual int32_t LocalOffsetSeconds() const = 0;
+  // Offset of local time from UTC at the given instant (daylight saving and zone history).
+  virtual int32_t LocalOffsetSecondsAt(int64_t unixSeconds) const {
+    (void)unixSeconds;
+    return LocalOffsetSeconds();
+  }
 
   static Clock& Current();
   static void Set(std::shared_ptr<Clock> clock);  // nullptr restores the system clock
@@ -22,6 +27,7 @@ class SystemClock : public Clock {
  public:
   int64_t UnixMillis() const override;
   int32_t LocalOffsetSeconds() const override;
+  int32_t LocalOffsetSecondsAt(int64_t unixSeconds) const override;
 };
 
 class ManualClock : public Clock {

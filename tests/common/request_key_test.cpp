@@ -11,7 +11,9 @@ TEST(RequestKey, IsMd5TailInLowerCaseFollowedByTheTime) {
 }
 
 TEST(RequestKey, ReadsBackOnlyKeysMadeFromTheClock) {
-  for (std::int64_t t : {1700000000LL, 1766491200LL, 999999999LL, 42LL}) {
+  // 1700000006 hashes to a tail of digits only ("038623"): the key is all digits.
+  EXPECT_EQ(common::RequestKeyFor(1700000006), "0386231700000006");
+  for (std::int64_t t : {1700000000LL, 1700000006LL, 1766491200LL, 999999999LL, 42LL}) {
     EXPECT_EQ(common::RequestKeyTime(common::RequestKeyFor(t)).value_or(-1), t);
   }
   const char* bad[] = {

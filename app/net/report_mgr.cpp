@@ -1,0 +1,29 @@
+#include "app/net/report_mgr.h"
+
+#include "app/net/client.h"
+#include "app/host/bridge.h"
+
+namespace app {
+
+const ReportMgr::ReportEvent ReportMgr::SERVER_NETWORK_ERR("SERVER_NETWORK_ERR");
+const ReportMgr::ReportEvent ReportMgr::SHOP_SHOW_CARD_WINDOW("SHOP_SHOW_CARD_WINDOW");
+const ReportMgr::ReportEvent ReportMgr::SHOP_SHOW_GO_BETTING_WINDOW("SHOP_SHOW_GO_BETTING_WINDOW");
+const ReportMgr::ReportEvent ReportMgr::SHOP_DISMISS_GO_BETTING_WINDOW("SHOP_DISMISS_GO_BETTING_WINDOW");
+const ReportMgr::ReportEvent ReportMgr::SHOP_GO_BETTING("SHOW_GO_BETTING");
+const ReportMgr::ReportEvent ReportMgr::MAIN_SHOW_GO_BETTING_WINDOW("MAIN_SHOW_GO_BETTING_WINDOW");
+const ReportMgr::ReportEvent ReportMgr::MAIN_DISMISS_GO_BETTING_WINDOW("MAIN_DISMISS_GO_BETTING_WINDOW");
+const ReportMgr::ReportEvent ReportMgr::MAIN_GO_BETTING("MAIN_GO_BETTING");
+
+void ReportMgr::ReportEvent::Post(const EventMap* eventMap) const {
+  std::string content;
+  if (eventMap && !eventMap->empty()) {
+    Json object = Json::object();
+    for (const auto& [key, value] : *eventMap) object[key] = value;
+    content = CompactJson(object);
+  }
+  Bridge::Report(eventCode, content);
+  // Reports ride on the long-lived host the client last had.
+  Client::only(Client::myBehaviour()).Report(eventCode, content, nullptr);
+}
+
+}  // namespace app

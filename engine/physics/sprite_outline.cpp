@@ -1,0 +1,64 @@
+#include "engine/physics/sprite_outline.h"
+
+#include <cmath>
+
+#include "engine/physics/polygon_pieces.h"
+
+namespace engine {
+namespace {
+
+float DistanceToLine(Vec2 p, Vec2 a, Vec2 b) {
+  Vec2 d = b - a;
+  float len = d.Length();
+  if (len <= 0) return (p - a).Length();
+  return std::fabs(d.x * (p.y - a.y) - d.y * (p.x - a.x)) / len;
+}
+
+}  // namespace
+
+std::vector<Vec2> SpriteOutline::FromPixels(const uint8_t* rgba, int width, int height,
+                                            Vec2 pivot, float ppu, float alphaThreshold) {
+  if (!rgba || width <= 0 || height <= 0 || !(ppu > 0)) return {};
+  float limit = alphaThreshold * 255.0f;
+  // Only the leftmost and rightmost opaque pixel of each row can be on the hull.
+  std::vector<Vec2> corners;  // in pixels, y up, origin bottom-left
+  for (int row = 0; row < height; ++row) {
+    const uint8_t* line = rgba + static_cast<size_t>(row) * width * 4;
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x)
+      if (line[x * 4 + 3] > limit) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    float top = static_cast<float>(height - row), bottom = top - 1;
+    corners.push_back({float(first), bottom});
+    corners.push_back({float(first), top});
+    corners.push_back({float(last + 1), bottom});
+    corners.push_back({float(last + 1), top});
+  }
+  std::vector<Vec2> hull = PolygonPieces::ConvexHull(corners);
+  if (hull.size() < 3) return {};
+  // Cut corners that stand less than a quarter pixel out of their neighbours' line: a hull
+  // of a round picture otherwise has a corner every pixel or two.
+  bool changed = true;
+  while (changed && hull.size() > 3) {
+    changed = false;
+    size_t best = 0;
+    float bestDist = 0.25f;
+    for (size_t i = 0, n = hull.size(); i < n; ++i) {
+      float d = DistanceToLine(hull[i], hull[(i + n - 1) % n], hull[(i + 1) % n]);
+      if (d < bestDist) {
+        bestDist = d;
+        best = i;
+        changed = true;
+      }
+    }
+    if (changed) hull.erase(hull.begin() + static_cast<long>(best));
+  }
+  Vec2 origin{pivot.x * width, pivot.y * height};
+  for (Vec2& p : hull) p = (p - origin) / ppu;
+  return hull;
+}
+
+}  // namespace engine

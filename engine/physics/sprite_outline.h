@@ -1,0 +1,20 @@
+#pragma once
+// The collision outline of a sprite: the convex hull of its opaque pixels, in sprite units
+// (pixels / pixels-per-unit, origin at the pivot), with corners closer than a quarter pixel
+// to the line of their neighbours dropped.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class SpriteOutline {
+ public:
+  // rgba: width * height * 4 bytes, rows top first. pivot: fraction of the size from the
+  // bottom-left corner. No opaque pixel (or bad input) gives an empty outline.
+  static std::vector<Vec2> FromPixels(const uint8_t* rgba, int width, int height, Vec2 pivot,
+                                      float pixelsPerUnit, float alphaThreshold = 0.5f);
+};
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#include "server/admin/admin.h"
+
+#include "server/api_error.h"
+#include "server/clock.h"
+#include "server/economy/accounts.h"
+#include "server/economy/fields.h"
+#include "server/economy/lucky_number.h"
+#include "server/economy/messages.h"
+#include "server/economy/shop.h"
+#include "server/economy/wallet.h"
+#include "server/server_app.h"
+
+#include <functional>
+#include <map>
+
+namespace server::admin {
+namespace {
+
+using economy::Context;
+
+struct Command {
+  std::size_t arguments;  // at least
+  std::function<void(Context&, const std::vector<std::string>&, std::ostream&)> run;
+};
+
+std::int64_t Number(const std::string& text) { return economy::ParseIntText(text); }
+
+const std::map<std::string, Command>& Commands() {
+  static const std::map<std::string, Command> kCommands = {
+      {"users",
+       {0,
+        [](Context& ctx, const std::vector<std::string>&, std::ostream& out) {
+          out << "uid\tbalance\tmax_level\tname\tcreated\n";
+          for (const auto& row : ctx.tx.Query("SELECT id, balance, max_level, created FROM users ORDER BY id")) {
+            out << row.Int(0) << '\t' << row.Int(1) << '\t' << row.Int(2) << '\t'
+                << economy::DisplayName(ctx, row.Int(0)) << '\t' << row.Int(3) << '\n';
+          }
+        }}},
+      {"grant",
+       {2,
+        [](Context& ctx, const std::vector<std::string>& a, std::ostream& out) {
+          std::int64_t uid = Number(a[0]), amount = Number(a[1]);
+          economy::RequireUser(ctx, uid);
+          if (amount == 0) Refuse(codes::kBadRequest);
+          out << "balance of " << uid << ": " << economy::ChangeBalance(ctx, uid, amount, "admin_grant") << '\n';
+        }}},
+      {"draw",
+       {1,
+        [](Context& ctx, const std::vector<std::string>& a, std::ostream& out) {
+          std::int64_t period = a[0] == "current" ? 0 : Number(a[0]);
+          if (period == 0) {
+            economy::AdvancePools(ctx);
+            period = ctx.tx.Scalar("SELECT period FROM pools WHERE state = 'RELEASE' ORDER BY period LIMIT 1");
+          }
+          common::Json pool = economy::DrawPoolNow(ctx, period);
+          out << "period " << period << " drawn, winning number " << pool["winningNumber"].get<std::int64_t>() << '\n';
+        }}},
+      {"order",
+       {2,
+        [](Context& ctx, const std::vector<std::string>& a, std::ostream& out) {
+          economy::SetOrderStatus(ctx, Number(a[0]), Number(a[1]));
+          out << "order " << a[0] << " status " << a[1] << '\n';
+        }}},
+      {"message",
+       {3,
+        [](Context& ctx, const std::vector<std::string>& a, std::ostream& out) {
+          std::int64_t uid = Number(a[0]);
+          economy::RequireUser(ctx, uid);
+          std::int64_t reward = a.size() > 3 ? Number(a[3]) : 0;
+          if (reward < 0) Refuse(codes::kBadRequest);
+          out << "message " << economy::PostMessage(ctx, uid, a[1], a[2], reward, "/admin") << " posted\n";
+        }}},
+  };
+  return kCommands;
+}
+
+}  // namespace
+
+std::string AdminUsage() {
+  return "usage: woodspin-server admin --data DIR [--settings FILE] COMMAND\n"
+         "  users                          list the accounts\n"
+         "  grant UID AMOUNT               add (or, negative, take) gems\n"
+         "  draw PERIOD|current            draw a lucky-number period now\n"
+         "  order ORDER_ID STATUS          set an order's status (0 Processing .. 5 Waiting)\n"
+         "  message UID TITLE CONTENT [REWARD]  post a message (with a gem reward paid on read)\n";
+}
+
+int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string dataDir, settingsPath;
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "--data" || args[i] == "--settings") && i + 1 < args.size()) {
+      (args[i] == "--data" ? dataDir : settingsPath) = args[i + 1];
+      ++i;
+    } else {
+      words.push_back(args[i]);
+    }
+  }
+  auto command = words.empty() ? Commands().end() : Commands().find(words[0]);
+  if (dataDir.empty() || command == Commands().end() || words.size() - 1 < command->second.arguments) {
+    err << AdminUsage();
+    return 2;
+  }
+  try {
+    Settings settings = settingsPath.empty() ? DevelopmentSettings() : LoadSettingsFile(settingsPath);
+    std::unique_ptr<store::Store> store = OpenDataStore(dataDir, settings);
+    SystemClock clock;
+    std::vector<std::string> rest(words.begin() + 1, words.end());
+    store->Transact([&](store::Transaction& tx) {
+      Context ctx{tx, settings, clock.Now()};
+      command->second.run(ctx, rest, out);
+    });
+    return 0;
+  } catch (const ApiError& e) {
+    err << "refused: " << e.Code() << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    err << "error: " << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace server::admin

@@ -1,0 +1,37 @@
+#pragma once
+// Reads the three request forms and refuses what does not hold up: signed GETs (signature
+// under one of the salts), plain POSTs, and encrypted POSTs (unwrapped with the server key,
+// with a key made from the clock, seen once). Every form's "ts", when it has one, must be
+// within the allowed clock skew.
+
+#include "common/rsa_key.h"
+#include "server/http/call.h"
+#include "server/http/replay_guard.h"
+#include "server/settings.h"
+
+#include <string>
+
+namespace server::http {
+
+class RequestReader {
+ public:
+  RequestReader(const Settings& settings, const common::RsaKey& key);
+
+  // `target` is the request target exactly as received ("/p?a=1&signature=...").
+  Call ReadSignedGet(const std::string& target, std::int64_t now);
+  Call ReadPlainPost(const std::string& body, std::int64_t now);
+  Call ReadEncryptedPost(const std::string& body, std::int64_t now);
+
+ private:
+  void CheckTime(std::int64_t ts, std::int64_t now) const;
+  Call FromCommon(const common::Json& common, std::int64_t now) const;
+
+  const Settings& mSettings;
+  const common::RsaKey& mKey;
+  ReplayGuard mReplays;
+};
+
+// "+8" / "-5" / "+0" as whole hours, clamped to the zones that exist (-12 to +14).
+int ParseTz(const std::string& text);
+
+}  // namespace server::http

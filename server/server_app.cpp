@@ -1,0 +1,37 @@
+#include "server/server_app.h"
+
+#include "server/key_pair.h"
+#include "server/store/sqlite_store.h"
+
+namespace server {
+
+std::string StorePath(const std::string& dataDir) { return dataDir + "/woodspin.sqlite"; }
+
+std::unique_ptr<store::Store> OpenDataStore(const std::string& dataDir, const Settings& settings) {
+  EnsurePrivateDirectory(dataDir);
+  store::SqliteOptions options;
+  options.synchronous = settings.storeSynchronous;
+  return store::OpenSqliteStore(StorePath(dataDir), options);
+}
+
+ServerApp::ServerApp(Settings settings, const std::string& dataDir, const Clock& clock)
+    : mSettings(std::move(settings)),
+      mKey(LoadOrCreateKeyPair(dataDir)),
+      mStore(OpenDataStore(dataDir, mSettings)),
+      mHttp(mSettings, *mStore, mKey, clock),
+      mScheduler(*mStore, mSettings, clock) {}
+
+ServerApp::~ServerApp() { Stop(); }
+
+int ServerApp::Start(const std::string& address, int port) {
+  int bound = mHttp.Start(address, port);
+  mScheduler.Start();
+  return bound;
+}
+
+void ServerApp::Stop() {
+  mHttp.Stop();
+  mScheduler.Stop();
+}
+
+}  // namespace server

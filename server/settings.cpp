@@ -1,0 +1,199 @@
+#include "server/settings.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace server {
+namespace {
+
+using common::Json;
+
+[[noreturn]] void Bad(const std::string& where, const std::string& what) {
+  throw std::runtime_error("settings: " + where + " " + what);
+}
+
+// Reads `name` of `object` into `out` when present, checking its JSON type.
+template <typename T>
+void Read(const Json& object, const char* name, T& out, const std::string& where) {
+  auto it = object.find(name);
+  if (it == object.end() || it->is_null()) return;
+  try {
+    out = it->get<T>();
+  } catch (const Json::exception&) {
+    Bad(where + "." + name, "has the wrong type");
+  }
+}
+
+const Json& Section(const Json& object, const char* name, const std::string& where) {
+  static const Json kEmpty = Json::object();
+  auto it = object.find(name);
+  if (it == object.end()) return kEmpty;
+  if (!it->is_object()) Bad(where + "." + name, "is not an object");
+  return *it;
+}
+
+void RequirePositive(std::int64_t value, const std::string& where) {
+  if (value <= 0) Bad(where, "must be above 0");
+}
+
+void ReadEconomy(const Json& e, Economy& out) {
+  const std::string w = "economy";
+  Read(e, "signupGems", out.signupGems, w);
+
+  const Json& checkin = Section(e, "checkin", w);
+  Read(checkin, "rewards", out.checkinRewards, w + ".checkin");
+  Read(checkin, "adMultiplier", out.checkinAdMultiplier, w + ".checkin");
+  Read(checkin, "adProofRequired", out.checkinAdProofRequired, w + ".checkin");
+  if (out.checkinRewards.size() != 7) Bad(w + ".checkin.rewards", "must hold seven amounts");
+
+  const Json& wheel = Section(e, "luckyWheel", w);
+  if (wheel.contains("prizes")) {
+    out.wheelPrizes.clear();
+    for (const Json& p : wheel["prizes"]) {
+      WheelPrize prize;
+      Read(p, "amount", prize.amount, w + ".luckyWheel.prizes");
+      Read(p, "weight", prize.weight, w + ".luckyWheel.prizes");
+      RequirePositive(prize.amount, w + ".luckyWheel.prizes.amount");
+      RequirePositive(prize.weight, w + ".luckyWheel.prizes.weight");
+      out.wheelPrizes.push_back(prize);
+    }
+  }
+  if (out.wheelPrizes.empty()) Bad(w + ".luckyWheel.prizes", "is empty");
+  Read(wheel, "adDrawsPerDay", out.wheelAdDrawsPerDay, w + ".luckyWheel");
+
+  const Json& level = Section(e, "levelUp", w);
+  Read(level, "reward", out.levelUpReward, w + ".levelUp");
+  Read(level, "adMultiplier", out.levelUpAdMultiplier, w + ".levelUp");
+  Read(level, "minRoundSeconds", out.levelUpMinRoundSeconds, w + ".levelUp");
+  Read(level, "maxPendingRounds", out.levelUpMaxPendingRounds, w + ".levelUp");
+  Read(level, "dailyMax", out.levelUpDailyMax, w + ".levelUp");
+
+  const Json& gem = Section(e, "targetGem", w);
+  Read(gem, "reward", out.targetGemReward, w + ".targetGem");
+  Read(gem, "cooldownSeconds", out.targetGemCooldownSeconds, w + ".targetGem");
+  Read(gem, "rnd", out.targetGemRnd, w + ".targetGem");
+  Read(gem, "minSecondsBetween", out.targetGemMinSecondsBetween, w + ".targetGem");
+  Read(gem, "dailyMax", out.targetGemDailyMax, w + ".targetGem");
+
+  const Json& video = Section(e, "video", w);
+  Read(video, "reward", out.videoReward, w + ".video");
+  Read(video, "hourlyCap", out.videoHourlyCap, w + ".video");
+  Read(Section(e, "adProof", w), "maxAgeSeconds", out.adProofMaxAgeSeconds, w + ".adProof");
+
+  const Json& weapons = Section(e, "weapons", w);
+  Read(weapons, "count", out.weaponCount, w + ".weapons");
+  Read(weapons, "randomPrice", out.randomWeaponPrice, w + ".weapons");
+  if (out.weaponCount < 2) Bad(w + ".weapons.count", "must be at least 2");
+
+  const Json& slot = Section(e, "slotMachine", w);
+  Read(slot, "dailyCap", out.slotDailyCap, w + ".slotMachine");
+  const Json& odds = Section(slot, "odds", w + ".slotMachine");
+  Read(odds, "fragment", out.slotOddsFragment, w + ".slotMachine.odds");
+  Read(odds, "gems", out.slotOddsGems, w + ".slotMachine.odds");
+  Read(odds, "nothing", out.slotOddsNothing, w + ".slotMachine.odds");
+  if (out.slotOddsFragment < 0 || out.slotOddsGems < 0 || out.slotOddsNothing < 0 ||
+      out.slotOddsFragment + out.slotOddsGems + out.slotOddsNothing <= 0) {
+    Bad(w + ".slotMachine.odds", "must be weights with a positive sum");
+  }
+  Read(slot, "gemAmounts", out.slotGemAmounts, w + ".slotMachine");
+  if (out.slotGemAmounts.empty()) Bad(w + ".slotMachine.gemAmounts", "is empty");
+  if (slot.contains("pieces")) {
+    for (const Json& p : slot["pieces"]) {
+      PieceSpec piece;
+      const std::string pw = w + ".slotMachine.pieces";
+      Read(p, "code", piece.code, pw);
+      Read(p, "name", piece.name, pw);
+      Read(p, "picture", piece.picture, pw);
+      Read(p, "fragmentPrice", piece.fragmentPrice, pw);
+      Read(p, "maxFragmentNum", piece.maxFragmentNum, pw);
+      Read(p, "lotteryPeriodDays", piece.lotteryPeriodDays, pw);
+      if (piece.code.empty() || piece.code == "null" || piece.code == "currency") Bad(pw + ".code", "is empty or reserved");
+      RequirePositive(piece.fragmentPrice, pw + ".fragmentPrice");
+      RequirePositive(piece.maxFragmentNum, pw + ".maxFragmentNum");
+      RequirePositive(piece.lotteryPeriodDays, pw + ".lotteryPeriodDays");
+      out.pieces.push_back(piece);
+    }
+  }
+
+  const Json& lucky = Section(e, "luckyNumber", w);
+  Read(lucky, "periodSeconds", out.luckyPeriodSeconds, w + ".luckyNumber");
+  Read(lucky, "clearingSeconds", out.luckyClearingSeconds, w + ".luckyNumber");
+  Read(lucky, "numberLimit", out.luckyNumberLimit, w + ".luckyNumber");
+  Read(lucky, "rewardMultiple", out.luckyRewardMultiple, w + ".luckyNumber");
+  Read(lucky, "betMin", out.luckyBetMin, w + ".luckyNumber");
+  Read(lucky, "betMaxPerNumber", out.luckyBetMaxPerNumber, w + ".luckyNumber");
+  if (out.luckyPeriodSeconds < 10) Bad(w + ".luckyNumber.periodSeconds", "must be at least 10");
+  if (out.luckyClearingSeconds < 0 || out.luckyClearingSeconds * 2 > out.luckyPeriodSeconds) {
+    Bad(w + ".luckyNumber.clearingSeconds", "must be 0 to half the period");
+  }
+  if (out.luckyNumberLimit < 0 || out.luckyNumberLimit > 48) Bad(w + ".luckyNumber.numberLimit", "must be 0 to 48");
+
+  const Json& invite = Section(e, "invite", w);
+  Read(invite, "inviterReward", out.inviterReward, w + ".invite");
+  Read(invite, "inviteeReward", out.inviteeReward, w + ".invite");
+
+  const Json& shop = Section(e, "shop", w);
+  Read(shop, "areas", out.areas, w + ".shop");
+  if (shop.contains("cards")) {
+    for (const Json& c : shop["cards"]) {
+      CardSpec card;
+      const std::string cw = w + ".shop.cards";
+      Read(c, "id", card.id, cw);
+      Read(c, "area", card.area, cw);
+      Read(c, "name", card.name, cw);
+      Read(c, "currencyCode", card.currencyCode, cw);
+      Read(c, "currency", card.currency, cw);
+      Read(c, "price", card.price, cw);
+      Read(c, "diamond", card.diamond, cw);
+      RequirePositive(card.id, cw + ".id");
+      RequirePositive(card.diamond, cw + ".diamond");
+      out.cards.push_back(card);
+    }
+  }
+}
+
+}  // namespace
+
+Settings ParseSettings(std::string_view jsonText) {
+  std::optional<Json> parsed = common::ParseJson(jsonText);
+  if (!parsed || !parsed->is_object()) throw std::runtime_error("settings: not a JSON object");
+  const Json& j = *parsed;
+  Settings s;
+  Read(j, "listen", s.listen, "");
+  Read(j, "port", s.port, "");
+  Read(j, "httpThreads", s.httpThreads, "");
+  Read(j, "getSalts", s.getSalts, "");
+  Read(j, "configAesKey", s.configAesKey, "");
+  Read(j, "adProofKey", s.adProofKey, "");
+  Read(j, "defaultAccessToken", s.defaultAccessToken, "");
+  Read(j, "maxClockSkewSeconds", s.maxClockSkewSeconds, "");
+  Read(Section(j, "store", ""), "synchronous", s.storeSynchronous, "store");
+  if (j.contains("globalConfig")) s.globalConfig = Section(j, "globalConfig", "");
+  ReadEconomy(Section(j, "economy", ""), s.economy);
+
+  if (s.getSalts.empty()) Bad("getSalts", "is empty");
+  for (const auto& salt : s.getSalts) {
+    if (salt.empty()) Bad("getSalts", "holds an empty salt");
+  }
+  if (s.configAesKey.size() != 16 && s.configAesKey.size() != 24 && s.configAesKey.size() != 32) {
+    Bad("configAesKey", "must be 16, 24 or 32 characters");
+  }
+  if (s.adProofKey.empty()) Bad("adProofKey", "is empty");
+  if (s.httpThreads < 1 || s.httpThreads > 4096) Bad("httpThreads", "must be 1 to 4096");
+  if (s.port < 0 || s.port > 65535) Bad("port", "is out of range");
+  if (s.storeSynchronous != "NORMAL" && s.storeSynchronous != "FULL") Bad("store.synchronous", "must be NORMAL or FULL");
+  return s;
+}
+
+Settings LoadSettingsFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("settings: cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseSettings(text.str());
+}
+
+Settings DevelopmentSettings() { return ParseSettings(DevelopmentSettingsJson()); }
+
+}  // namespace server

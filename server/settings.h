@@ -1,0 +1,113 @@
+#pragma once
+// Server settings: one JSON file with the protocol secrets and the economy tables. Members
+// missing from the file take the built-in values; the development file is compiled in.
+
+#include "common/json_text.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct WheelPrize {
+  std::int64_t amount = 0;
+  int weight = 1;
+};
+
+struct PieceSpec {
+  std::string code;
+  std::string name;
+  std::string picture;
+  std::int64_t fragmentPrice = 0;
+  int maxFragmentNum = 1;
+  int lotteryPeriodDays = 1;
+};
+
+struct CardSpec {
+  std::int64_t id = 0;
+  std::string area;
+  std::string name;
+  std::string currencyCode;
+  std::string currency;
+  std::int64_t price = 0;    // face value
+  std::int64_t diamond = 0;  // cost in gems
+};
+
+struct Economy {
+  std::int64_t signupGems = 500;
+
+  std::vector<std::int64_t> checkinRewards{50, 100, 150, 200, 250, 300, 500};
+  int checkinAdMultiplier = 2;
+  bool checkinAdProofRequired = false;  // the app's check-in request carries no proof
+
+  std::vector<WheelPrize> wheelPrizes{{10, 35}, {20, 30}, {50, 20}, {100, 10}, {500, 5}};
+  int wheelAdDrawsPerDay = 5;
+
+  std::int64_t levelUpReward = 100;
+  int levelUpAdMultiplier = 2;
+  int levelUpMinRoundSeconds = 10;
+  int levelUpMaxPendingRounds = 3;
+  int levelUpDailyMax = 300;
+
+  std::int64_t targetGemReward = 10;
+  int targetGemCooldownSeconds = 20;  // what the app waits between gems
+  int targetGemRnd = 3;
+  int targetGemMinSecondsBetween = 5;  // what the server insists on between gem rewards
+  int targetGemDailyMax = 500;
+
+  std::int64_t videoReward = 200;
+  int videoHourlyCap = 5;
+  int adProofMaxAgeSeconds = 900;
+
+  int weaponCount = 16;
+  std::int64_t randomWeaponPrice = 2000;
+
+  int slotDailyCap = 50;
+  int slotOddsFragment = 30;
+  int slotOddsGems = 30;
+  int slotOddsNothing = 40;
+  std::vector<std::int64_t> slotGemAmounts{10, 20, 50, 100};
+  std::vector<PieceSpec> pieces;
+
+  std::int64_t luckyPeriodSeconds = 86400;
+  std::int64_t luckyClearingSeconds = 10;  // settlement: no bets between a draw time and the next opening
+  int luckyNumberLimit = 48;  // numbers 1 .. limit + 1
+  int luckyRewardMultiple = 49;
+  std::int64_t luckyBetMin = 100;
+  std::int64_t luckyBetMaxPerNumber = 1000000;
+
+  std::int64_t inviterReward = 500;
+  std::int64_t inviteeReward = 300;
+
+  std::vector<std::string> areas;
+  std::vector<CardSpec> cards;
+};
+
+struct Settings {
+  std::string listen = "127.0.0.1";
+  int port = 8640;
+  int httpThreads = 64;
+  std::vector<std::string> getSalts;
+  std::string configAesKey;
+  std::string adProofKey;
+  std::string defaultAccessToken;
+  int maxClockSkewSeconds = 300;
+  std::string storeSynchronous = "NORMAL";
+  common::Json globalConfig = common::Json::object();  // free-form members of the config blob
+  Economy economy;
+};
+
+// Reads settings from JSON text; throws std::runtime_error naming the bad member.
+Settings ParseSettings(std::string_view jsonText);
+
+// Reads a settings file; throws std::runtime_error when it cannot be read or parsed.
+Settings LoadSettingsFile(const std::string& path);
+
+// The development settings (the repository's settings/server.dev.json, compiled in).
+Settings DevelopmentSettings();
+
+// The development settings file's text as compiled in.
+std::string_view DevelopmentSettingsJson();
+
+}  // namespace server

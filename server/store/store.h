@@ -1,0 +1,63 @@
+#pragma once
+// The store behind every operation: SQL with "?" placeholders run inside one transaction per
+// operation. SQLite is the embedded default; another engine (PostgreSQL) implements the same
+// two classes and its own schema migrations.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace server::store {
+
+using Value = std::variant<std::monostate, std::int64_t, std::string>;  // NULL, integer, text
+
+class Row {
+ public:
+  explicit Row(std::vector<Value> values) : mValues(std::move(values)) {}
+  // Column i as an integer (0 for NULL, texts are parsed).
+  std::int64_t Int(std::size_t i) const;
+  // Column i as text ("" for NULL, integers in decimal).
+  std::string Text(std::size_t i) const;
+  bool IsNull(std::size_t i) const;
+  std::size_t Size() const { return mValues.size(); }
+
+ private:
+  std::vector<Value> mValues;
+};
+
+// A failure of the store itself (not of the operation's rules).
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Transaction {
+ public:
+  virtual ~Transaction() = default;
+  // Runs one statement and returns its rows.
+  virtual std::vector<Row> Query(std::string_view sql, const std::vector<Value>& params = {}) = 0;
+  // Runs one statement and returns the number of rows it changed.
+  virtual std::int64_t Exec(std::string_view sql, const std::vector<Value>& params = {}) = 0;
+  // Id of the row the last INSERT made.
+  virtual std::int64_t LastInsertId() = 0;
+
+  // The first row, or nothing.
+  std::optional<Row> One(std::string_view sql, const std::vector<Value>& params = {});
+  // The first column of the first row as an integer; `fallback` when there is no row.
+  std::int64_t Scalar(std::string_view sql, const std::vector<Value>& params = {}, std::int64_t fallback = 0);
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+  // Runs `work` in one transaction: commits when it returns, rolls back and rethrows when it
+  // throws. Transactions never interleave.
+  virtual void Transact(const std::function<void(Transaction&)>& work) = 0;
+};
+
+}  // namespace server::store

@@ -1,0 +1,146 @@
+#include "engine/net/web_request.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/node.h"
+#include "tests/engine/core/engine_fixture.h"
+#include "tests/engine/net/local_http_peer.h"
+
+namespace {
+
+using engine::WebRequest;
+using nettest::LocalHttpPeer;
+using nettest::RunFramesUntil;
+
+class WebRequestTest : public enginetest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    peer.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+    });
+    peer.server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("hi", "text/plain");
+    });
+    peer.server.Get("/refuse", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 400;
+      res.set_content(R"({"code":"NOPE"})", "application/json");
+    });
+    peer.server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("/hello");
+    });
+    peer.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      res.set_content("late", "text/plain");
+    });
+    peer.Start();
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    peer.Stop();
+    EngineTest::TearDown();
+  }
+  std::shared_ptr<WebRequest> Finish(std::shared_ptr<WebRequest> r) {
+    r->Send();
+    EXPECT_TRUE(RunFramesUntil([&] { return r->done(); }));
+    return r;
+  }
+  LocalHttpPeer peer;
+};
+
+TEST_F(WebRequestTest, PostSendsRawBodyWithContentTypeOnly) {
+  auto r = Finish(WebRequest::Post(peer.Base() + "echo", R"({"a":1})", "application/json"));
+  EXPECT_EQ(r->result(), WebRequest::Result::Success);
+  EXPECT_EQ(r->status(), 200);
+  EXPECT_EQ(r->body(), R"(application/json|{"a":1})");
+  EXPECT_EQ(r->error(), "");
+  auto seen = peer.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_FALSE(seen[0].headers.count("Expect"));
+}
+
+TEST_F(WebRequestTest, OutcomesOfGets) {
+  struct Case {
+    std::string url;
+    WebRequest::Result result;
+    long status;
+    std::string body;
+  } cases[] = {
+      {peer.Base() + "hello", WebRequest::Result::Success, 200, "hi"},
+      {peer.Base() + "moved", WebRequest::Result::Success, 200, "hi"},
+      {peer.Base() + "refuse", WebRequest::Result::ProtocolError, 400, R"({"code":"NOPE"})"},
+      {peer.Base() + "missing", WebRequest::Result::ProtocolError, 404, ""},
+      // Nothing listens on port 1.
+      {"http://127.0.0.1:1/", WebRequest::Result::ConnectionError, 0, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto r = Finish(WebRequest::Get(c.url));
+    EXPECT_EQ(r->result(), c.result);
+    EXPECT_EQ(r->status(), c.status);
+    EXPECT_EQ(r->body(), c.body);
+    EXPECT_EQ(r->hasResponse(), c.status != 0);
+    EXPECT_EQ(r->error().empty(), c.result == WebRequest::Result::Success);
+  }
+}
+
+TEST_F(WebRequestTest, ManyRequestsInFlightAtOnce) {
+  std::vector<std::shared_ptr<WebRequest>> rs;
+  for (int i = 0; i < 8; ++i) {
+    rs.push_back(WebRequest::Get(peer.Base() + "hello"));
+    rs.back()->Send();
+  }
+  EXPECT_TRUE(RunFramesUntil([&] {
+    for (auto& r : rs)
+      if (!r->done()) return false;
+    return true;
+  }));
+  for (auto& r : rs) EXPECT_EQ(r->body(), "hi");
+  EXPECT_EQ(engine::Engine::Get().Service<engine::WebRequestPool>().runningCount(), 0);
+}
+
+TEST_F(WebRequestTest, TimeOutEndsARequestThatNeverAnswers) {
+  auto r = WebRequest::Get(peer.Base() + "slow");
+  r->SetTimeoutsForTest(1000, 150);
+  Finish(r);
+  EXPECT_EQ(r->result(), WebRequest::Result::ConnectionError);
+  EXPECT_NE(r->error().find("imeout"), std::string::npos) << r->error();
+}
+
+TEST_F(WebRequestTest, DroppingOrResettingAbandonsTheExchange) {
+  auto r = WebRequest::Get(peer.Base() + "slow");
+  r->Send();
+  auto& pool = engine::Engine::Get().Service<engine::WebRequestPool>();
+  EXPECT_EQ(pool.runningCount(), 1);
+  r.reset();
+  EXPECT_EQ(pool.runningCount(), 0);
+
+  auto kept = WebRequest::Get(peer.Base() + "slow");
+  kept->Send();
+  engine::Engine::Reset();
+  EXPECT_TRUE(kept->done());
+  EXPECT_EQ(kept->result(), WebRequest::Result::ConnectionError);
+}
+
+TEST_F(WebRequestTest, FileUrlsLoadLocalFilesAndOnlyFromGets) {
+  auto file = dataDir / "pic.bin";
+  std::filesystem::create_directories(dataDir);
+  std::ofstream(file, std::ios::binary) << std::string("\x89PNG\0data", 9);
+  auto r = Finish(WebRequest::Get("file://" + file.string()));
+  EXPECT_EQ(r->result(), WebRequest::Result::Success);
+  EXPECT_EQ(r->body(), std::string("\x89PNG\0data", 9));
+
+  auto missing = Finish(WebRequest::Get("file://" + (dataDir / "none").string()));
+  EXPECT_EQ(missing->result(), WebRequest::Result::ConnectionError);
+  EXPECT_TRUE(missing->body().empty());
+
+  // A server-side address may not reach local files, and POSTs never do.
+  auto post = Finish(WebRequest::Post("file://" + file.string(), "x", "text/plain"));
+  EXPECT_NE(post->result(), WebRequest::Result::Success);
+}
+
+}  // namespace

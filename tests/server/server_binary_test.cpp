@@ -1,0 +1,176 @@
+// The real woodspin-server executable: crash safety under a burst of wallet operations, and
+// what its log may hold.
+
+#include "server/admin/admin.h"
+#include "server/server_app.h"
+#include "server/settings.h"
+#include "tests/server/server_fixture.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace server_test {
+namespace {
+
+// One woodspin-server process on a port of its choosing, its log in a file.
+class ServerProcess {
+ public:
+  ServerProcess(const std::string& dataDir, const std::string& logPath) {
+    std::string binary = std::string(WOODSPIN_BINARY_DIR) + "/server/woodspin-server";
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    mPid = fork();
+    if (mPid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(log, STDERR_FILENO);
+      close(out[0]);
+      execl(binary.c_str(), binary.c_str(), "serve", "--port", "0", "--data", dataDir.c_str(), nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    close(out[0]);
+    const std::string prefix = "listening on http://127.0.0.1:";
+    if (line.rfind(prefix, 0) != 0) throw std::runtime_error("server did not start: " + line);
+    mPort = std::stoi(line.substr(prefix.size()));
+  }
+  ~ServerProcess() { Kill(SIGTERM); }
+
+  int Port() const { return mPort; }
+
+  // Sends `signal` and waits for the process to end; returns its wait status.
+  int Kill(int signal) {
+    int status = 0;
+    if (mPid > 0) {
+      ::kill(mPid, signal);
+      waitpid(mPid, &status, 0);
+      mPid = -1;
+    }
+    return status;
+  }
+
+ private:
+  pid_t mPid = -1;
+  int mPort = 0;
+};
+
+class ServerBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = (std::filesystem::temp_directory_path() / ("woodspin-binary-" + std::to_string(getpid()) + "-" + info->name()))
+              .string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    dataDir = dir + "/data";
+    logPath = dir + "/server.log";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string ReadLog() {
+    std::ifstream in(logPath);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string dir, dataDir, logPath;
+  server::SystemClock clock;
+};
+
+TEST_F(ServerBinaryTest, KilledMidBurstLosesNoCommittedChange) {
+  auto process = std::make_unique<ServerProcess>(dataDir, logPath);
+  // The key pair is made on first start, owner-only, in an owner-only folder.
+  EXPECT_EQ(std::filesystem::status(dataDir + "/server_key.pem").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::filesystem::status(dataDir).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+
+  TestClient first(process->Port(), clock, "device-burst");
+  ASSERT_EQ(first.Login().status, 200);
+  std::ostringstream out, err;
+  ASSERT_EQ(server::admin::RunAdmin({"--data", dataDir, "grant", std::to_string(first.uid), "100000000"}, out, err), 0)
+      << err.str();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> acknowledged{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w) {
+    workers.emplace_back([&, w] {
+      TestClient client(process->Port(), clock, "device-burst");
+      client.uid = first.uid;
+      client.publicKey = first.publicKey;
+      while (!stop) {
+        Json bet = {{"anteParam", {{std::to_string(1 + w), 100}}}};
+        Reply reply = w % 2 == 0 ? client.Post("ante_info/ante", bet)
+                                 : client.Post("user_prop/slot_machine_lottery", Json::object());
+        if (reply.status == 200) {
+          ++acknowledged;
+        } else if (reply.status < 0) {
+          break;  // the server is gone
+        }
+      }
+    });
+  }
+  while (acknowledged < 60) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  int status = process->Kill(SIGKILL);
+  stop = true;
+  for (auto& t : workers) t.join();
+  EXPECT_TRUE(WIFSIGNALED(status));
+
+  // Every acknowledged change is in the store, and the balance is the sum of the ledger.
+  auto store = server::OpenDataStore(dataDir, server::DevelopmentSettings());
+  store->Transact([&](server::store::Transaction& tx) {
+    std::int64_t balance = tx.Scalar("SELECT balance FROM users WHERE id = ?", {first.uid});
+    std::int64_t ledger = tx.Scalar("SELECT SUM(amount) FROM ledger WHERE user_id = ?", {first.uid});
+    EXPECT_EQ(balance, ledger);
+    std::int64_t bets = tx.Scalar("SELECT COUNT(*) FROM bets WHERE user_id = ?", {first.uid});
+    std::int64_t betRows = tx.Scalar("SELECT COUNT(*) FROM ledger WHERE reason = 'lucky_number_bet'");
+    std::int64_t spins = tx.Scalar("SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE kind = 'slot_machine'");
+    EXPECT_EQ(bets, betRows);
+    EXPECT_GE(bets + spins, acknowledged.load());
+    EXPECT_LE(bets + spins, acknowledged.load() + 4);  // at most the requests in flight
+  });
+  store.reset();
+
+  // It starts again on the same folder with the same key and account.
+  process = std::make_unique<ServerProcess>(dataDir, logPath);
+  TestClient again(process->Port(), clock, "device-burst");
+  Reply login = again.Login();
+  EXPECT_EQ(login.json["uid"], first.uid);
+  EXPECT_EQ(login.json["pubKey"], first.publicKey);
+}
+
+TEST_F(ServerBinaryTest, LogsOneLinePerRequestWithoutSecrets) {
+  auto process = std::make_unique<ServerProcess>(dataDir, logPath);
+  TestClient client(process->Port(), clock, "device-log");
+  const std::string token = "SecretGoogleToken0123456789";
+  ASSERT_EQ(client.Login(token, 1).status, 200);
+  ASSERT_EQ(client.Post("reward/exchange", {{"id", 1}, {"email", "ana@example.com"}, {"phone", "+1 555"}}).status, 400);
+  ASSERT_EQ(client.Get("v2/config", {}, false).status, 200);
+  ASSERT_EQ(client.Post("feedback", {{"feedback", "hi"}}).status, 200);
+  process->Kill(SIGTERM);
+  std::string log = ReadLog();
+  EXPECT_NE(log.find("POST /login 200"), std::string::npos) << log;
+  EXPECT_NE(log.find("POST /reward/exchange 400"), std::string::npos) << log;
+  EXPECT_NE(log.find("COINS.ARE.NOT.ENOUGH.TO.PAY"), std::string::npos) << log;
+  EXPECT_NE(log.find("GET /v2/config 200"), std::string::npos) << log;
+  for (const std::string& secret : {token, std::string("ana@example.com"), client.publicKey.substr(0, 40),
+                                    server::DevelopmentSettings().configAesKey, std::string("signature="),
+                                    std::string("cipher")}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  }
+}
+
+}  // namespace
+}  // namespace server_test

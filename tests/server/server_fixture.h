@@ -1,0 +1,84 @@
+#pragma once
+// A real server on 127.0.0.1 (in this process, own temp data folder, a clock the test moves)
+// and a client that speaks the protocol with the shared wire code, as the app does.
+
+#include "common/get_signature.h"
+#include "common/json_text.h"
+#include "server/clock.h"
+#include "server/server_app.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace server_test {
+
+using common::Json;
+
+struct Reply {
+  int status = 0;
+  std::string body;
+  Json json;
+  std::string Code() const;  // "code" of an error answer
+};
+
+class TestClient {
+ public:
+  TestClient(int port, const server::Clock& clock, std::string udid);
+
+  // Signs in; an empty token sends the default access token. Keeps uid and public key.
+  Reply Login(const std::string& token = "", int loginType = 0);
+
+  // Encrypted (or plain) POST of `data` with the common parameters.
+  Reply Post(const std::string& path, const Json& data, bool encrypted = true);
+
+  // Signed GET; `uid` is added when `withUid` and uid > 0.
+  Reply Get(const std::string& path, common::Query query = {}, bool withUid = true);
+
+  // Raw requests for refusal tests.
+  Reply RawPost(const std::string& path, const std::string& body);
+  Reply RawGet(const std::string& target);
+
+  // A signed ad proof with a fresh transaction id (or the given one).
+  Json AdProof(const std::string& transactionId = "") const;
+
+  std::int64_t uid = 0;
+  std::string udid;
+  std::string publicKey;
+  std::string salt = "wd7Kq2";
+  std::string tz = "+0";
+  std::int64_t tsOffset = 0;  // seconds added to the request clock
+  std::string adKey = "woodspin-dev-ad-proof-key";
+
+ private:
+  Json Common() const;
+  int mPort;
+  const server::Clock& mClock;
+};
+
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Settings for this test (the development ones; a test may change them before Start).
+  virtual void Adjust(server::Settings&) {}
+
+  // A new client on its own device, signed in.
+  std::unique_ptr<TestClient> SignedIn(const std::string& udid);
+
+  // Runs SQL against the store (for checks and setup).
+  std::int64_t Scalar(const std::string& sql, const std::vector<server::store::Value>& params = {});
+  void Grant(std::int64_t uid, std::int64_t amount);
+
+  // Every user's balance equals the sum of their ledger rows.
+  void ExpectLedgerBalances();
+
+  std::string dataDir;
+  server::ShiftedClock clock;
+  std::unique_ptr<server::ServerApp> app;
+  int port = 0;
+};
+
+}  // namespace server_test

@@ -130,7 +130,11 @@ TexturePtr Renderer::ReadPixels() const {
 }
 
 void Renderer::Present() {
-  if (!mSurface) SDL_RenderPresent(mRenderer);
+  // Offscreen there is nothing to show, but the queued drawing must reach the surface.
+  if (mSurface)
+    SDL_RenderFlush(mRenderer);
+  else
+    SDL_RenderPresent(mRenderer);
 }
 
 }  // namespace engine

@@ -173,7 +173,13 @@ void Wheel(int id, Vec2 pos, float steps) {
 }  // namespace
 
 void DispatchInputEvents(std::vector<InputEvent> events) {
-  for (auto& e : events) {
+  for (size_t i = 0; i < events.size(); ++i) {
+    const InputEvent& e = events[i];
+    // A mouse sends many moves a frame; only the last of a run matters (drag deltas are
+    // measured from the previous position, so nothing is lost).
+    if (e.kind == InputEvent::Kind::PointerMove && i + 1 < events.size() &&
+        events[i + 1].kind == InputEvent::Kind::PointerMove && events[i + 1].pointerId == e.pointerId)
+      continue;
     if (e.kind == InputEvent::Kind::KeyDown && e.key == Key::Escape) {
       Input::PressBackButton();
       continue;

@@ -167,9 +167,13 @@ TEST_F(EventSystemTest, DragInsideAListCancelsThePressOfTheButtonUnderIt) {
   Button(list, "Row");
   Frame();
   Input::PointerDown(kCentre);
-  Input::PointerMove(kCentre + Vec2{0, 4});   // below the drag threshold
+  Input::PointerMove(kCentre + Vec2{0, 4});  // below the drag threshold
+  Frame();
+  Input::PointerMove(kCentre + Vec2{0, 20});  // several moves in one frame count as one
   Input::PointerMove(kCentre + Vec2{0, 30});
+  Frame();
   Input::PointerMove(kCentre + Vec2{0, 50});
+  Frame();
   Input::PointerUp(kCentre + Vec2{0, 50});
   Frame();
   EXPECT_EQ(log, (Strings{"Row down", "begin drag", "Row up", "drag", "drag", "end drag"}));

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/render/runner.h"
@@ -56,6 +57,10 @@ class RunnerTest : public enginetest::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    // Windows here live on SDL's offscreen video driver. Its OpenGL stack (Mesa's EGL)
+    // keeps allocations past exit, which the leak checker would blame on the test; the
+    // window then gets the software renderer, the rest of the window path is the same.
+    setenv("SDL_VIDEO_EGL_DRIVER", "none", 1);
     auto* g = Panel(canvasNode, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 600}, {1, 0, 0, 1});
     g->node().AddComponent<GreenAtFive>();
     shot = dataDir / "shot.png";

@@ -25,3 +25,8 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "engine/net/web_request.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/physics/circle_collider2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/polygon_collider2d.h"
+#include "engine/physics/rigidbody2d.h"

@@ -67,10 +67,21 @@ struct PhysicsWorld::PendingContact {
   Vec2 velocityA, velocityB;
 };
 
+// Collider pieces are separate fixtures, so one pair of colliders can touch through several
+// Box2D contacts: a pair is entered when its first contact begins, left when its last ends.
 class PhysicsWorld::Listener : public b2ContactListener {
  public:
   explicit Listener(std::vector<PendingContact>* out) : mOut(out) {}
+  static std::pair<uint64_t, uint64_t> Key(b2Contact* c) {
+    uint64_t a = c->GetFixtureA()->GetUserData().pointer, b = c->GetFixtureB()->GetUserData().pointer;
+    return {std::min(a, b), std::max(a, b)};
+  }
+  void EndContact(b2Contact* contact) override {
+    auto it = mTouching.find(Key(contact));
+    if (it != mTouching.end() && --it->second <= 0) mTouching.erase(it);
+  }
   void BeginContact(b2Contact* contact) override {
+    if (++mTouching[Key(contact)] > 1) return;
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
     PendingContact p;
@@ -99,6 +110,7 @@ class PhysicsWorld::Listener : public b2ContactListener {
 
  private:
   std::vector<PendingContact>* mOut;
+  std::map<std::pair<uint64_t, uint64_t>, int> mTouching;
 };
 
 PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().Service<PhysicsWorld>(); }

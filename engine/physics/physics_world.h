@@ -8,7 +8,8 @@
 //   2. the world steps 0.02 s with 8 velocity and 3 position iterations;
 //   3. moved non-static bodies write their pose back to their node (z is kept);
 //   4. buffered contact begins are delivered: OnContactEnter (solid) or OnTriggerEnter (one
-//      side a trigger) on every active component of both nodes, side A first.
+//      side a trigger) on every active component of both nodes, side A first; a pair of
+//      colliders is entered once however many pieces of them touch.
 // Nodes with colliders and no Rigidbody2D get a static body of their own.
 // Box2D's callbacks only buffer, and component hooks run after the step, so bodies and
 // fixtures are never created or destroyed inside a Box2D callback.

@@ -16,6 +16,10 @@ void PolygonCollider2D::SetOutlineFromPixels(const uint8_t* rgba, int width, int
   SetPoints(SpriteOutline::FromPixels(rgba, width, height, pivot, pixelsPerUnit, alphaThreshold));
 }
 
+void PolygonCollider2D::SetOutlineFromSprite(const Sprite* sprite, float alphaThreshold) {
+  SetPoints(sprite ? SpriteOutline::FromSprite(*sprite, alphaThreshold) : std::vector<Vec2>{});
+}
+
 std::vector<Collider2D::Piece> PolygonCollider2D::Pieces() const {
   std::vector<Vec2> moved = mPoints;
   for (Vec2& p : moved) p += offset();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/media/sprite.h"
 #include "engine/physics/collider2d.h"
 
 namespace engine {
@@ -20,6 +21,9 @@ class PolygonCollider2D : public Collider2D {
   // RGBA8 image, rows top first; pivot as a fraction of the size, (0.5, 0.5) the centre.
   void SetOutlineFromPixels(const uint8_t* rgba, int width, int height, Vec2 pivot,
                             float pixelsPerUnit, float alphaThreshold = 0.5f);
+
+  // The outline of a sprite's opaque pixels (nothing if the sprite is null).
+  void SetOutlineFromSprite(const Sprite* sprite, float alphaThreshold = 0.5f);
 
   std::vector<Piece> Pieces() const override;
 

@@ -1,5 +1,6 @@
 #include "engine/physics/sprite_outline.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/polygon_pieces.h"
@@ -59,6 +60,24 @@ std::vector<Vec2> SpriteOutline::FromPixels(const uint8_t* rgba, int width, int 
   Vec2 origin{pivot.x * width, pivot.y * height};
   for (Vec2& p : hull) p = (p - origin) / ppu;
   return hull;
+}
+
+std::vector<Vec2> SpriteOutline::FromSprite(const Sprite& sprite, float alphaThreshold) {
+  const TexturePtr& tex = sprite.texture();
+  if (!tex) return {};
+  // The sprite's rectangle counts from the texture's bottom; texture rows from its top.
+  Rect r = sprite.rect();
+  int x0 = static_cast<int>(std::lround(r.x)), w = static_cast<int>(std::lround(r.width));
+  int h = static_cast<int>(std::lround(r.height));
+  int top = tex->height() - static_cast<int>(std::lround(r.y)) - h;
+  if (w <= 0 || h <= 0 || x0 < 0 || top < 0 || x0 + w > tex->width() || top + h > tex->height())
+    return {};
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  const auto& src = tex->rgba();
+  for (int row = 0; row < h; ++row)
+    std::copy_n(src.begin() + (static_cast<size_t>(top + row) * tex->width() + x0) * 4, w * 4,
+                pixels.begin() + static_cast<size_t>(row) * w * 4);
+  return FromPixels(pixels.data(), w, h, sprite.pivot(), sprite.pixelsPerUnit(), alphaThreshold);
 }
 
 }  // namespace engine

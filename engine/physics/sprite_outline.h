@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/media/sprite.h"
 
 namespace engine {
 
@@ -15,6 +16,8 @@ class SpriteOutline {
   // bottom-left corner. No opaque pixel (or bad input) gives an empty outline.
   static std::vector<Vec2> FromPixels(const uint8_t* rgba, int width, int height, Vec2 pivot,
                                       float pixelsPerUnit, float alphaThreshold = 0.5f);
+  // The outline of a sprite's rectangle of its texture, with its pivot and pixels per unit.
+  static std::vector<Vec2> FromSprite(const Sprite& sprite, float alphaThreshold = 0.5f);
 };
 
 }  // namespace engine

@@ -55,8 +55,8 @@ class ClientTest : public enginetest::EngineTest {
       res.status = c.status;
       res.set_content(c.body, "application/json");
     };
-    peer.server.Post(".*", answer);
-    peer.server.Get(".*", answer);
+    peer.Post(".*", answer);
+    peer.Get(".*", answer);
     peer.Start();
     globalNode = engine::Node::Create("GlobalObject");
     host = globalNode->AddComponent<HostBehaviour>();

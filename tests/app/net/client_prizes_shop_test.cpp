@@ -305,9 +305,16 @@ TEST_F(PrizeShopTest, EventReportsGoToHostAndServer) {
   app::ReportMgr::EventMap empty;
   app::ReportMgr::MAIN_GO_BETTING.Post(empty);
   ASSERT_TRUE(Until([&] { return SeenAt("app/event").size() == 2; }));
-  auto seen = SeenAt("app/event");
-  EXPECT_EQ(common::ParseJson(seen[0].body)->value("eventCode", ""), "SHOW_GO_BETTING");
-  EXPECT_FALSE(common::ParseJson(seen[1].body)->contains("content"));
+  // Requests in flight together arrive in any order.
+  std::map<std::string, Json> byCode;
+  for (auto& r : SeenAt("app/event")) {
+    Json body = *common::ParseJson(r.body);
+    byCode[body.value("eventCode", "")] = body;
+  }
+  ASSERT_TRUE(byCode.count("SHOW_GO_BETTING"));
+  ASSERT_TRUE(byCode.count("MAIN_GO_BETTING"));
+  EXPECT_FALSE(byCode["SHOW_GO_BETTING"].contains("content"));
+  EXPECT_FALSE(byCode["MAIN_GO_BETTING"].contains("content"));
 
   KnowServerKey();
   bool done = false;

@@ -274,7 +274,7 @@ TEST_F(ProtocolTest, UnusableAnswersAndKeysFailTheOperationOnce) {
 }
 
 TEST_F(ProtocolTest, NoCallbackOnceTheHostIsGone) {
-  peer.server.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
+  peer.Post("/slow", [](const httplib::Request&, httplib::Response& res) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     res.set_content("{}", "application/json");
   });

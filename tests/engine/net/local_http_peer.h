@@ -26,10 +26,6 @@ struct SeenRequest {
 class LocalHttpPeer {
  public:
   LocalHttpPeer() {
-    server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-      std::lock_guard<std::mutex> lock(mutex);
-      seen.push_back({req.method, req.target, req.body, req.get_header_value("Content-Type"), req.headers});
-    });
     // One request per connection: stopping never waits for an idle keep-alive connection.
     server.set_keep_alive_max_count(1);
     port = server.bind_to_any_port("127.0.0.1");
@@ -43,6 +39,15 @@ class LocalHttpPeer {
   void Stop() {
     server.stop();
     if (thread.joinable()) thread.join();
+  }
+
+  // Handlers that record each request before answering it, so a test that has its answer
+  // also sees the request.
+  void Post(const std::string& pattern, httplib::Server::Handler handler) {
+    server.Post(pattern, Recording(std::move(handler)));
+  }
+  void Get(const std::string& pattern, httplib::Server::Handler handler) {
+    server.Get(pattern, Recording(std::move(handler)));
   }
 
   std::string Base() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
@@ -60,6 +65,15 @@ class LocalHttpPeer {
   int port = 0;
 
  private:
+  httplib::Server::Handler Recording(httplib::Server::Handler handler) {
+    return [this, handler](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.push_back({req.method, req.target, req.body, req.get_header_value("Content-Type"), req.headers});
+      }
+      handler(req, res);
+    };
+  }
   std::thread thread;
   std::mutex mutex;
   std::vector<SeenRequest> seen;

@@ -19,20 +19,20 @@ class WebRequestTest : public enginetest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    peer.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+    peer.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
     });
-    peer.server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+    peer.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("hi", "text/plain");
     });
-    peer.server.Get("/refuse", [](const httplib::Request&, httplib::Response& res) {
+    peer.Get("/refuse", [](const httplib::Request&, httplib::Response& res) {
       res.status = 400;
       res.set_content(R"({"code":"NOPE"})", "application/json");
     });
-    peer.server.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+    peer.Get("/moved", [](const httplib::Request&, httplib::Response& res) {
       res.set_redirect("/hello");
     });
-    peer.server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    peer.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::milliseconds(600));
       res.set_content("late", "text/plain");
     });

@@ -53,6 +53,27 @@ TEST_F(PhysicsTest, TriggersReportOverlapsToBothSidesAndStopNothing) {
   EXPECT_LT(ball->WorldPosition().y, -10) << "the ball fell through";
 }
 
+TEST_F(PhysicsTest, CollidersOfManyPiecesAreEnteredOncePerPair) {
+  // A 16-corner disc is three Box2D pieces; a ball in its middle overlaps all of them.
+  std::vector<Vec2> disc;
+  for (int i = 0; i < 16; ++i)
+    disc.push_back({std::cos(i * 22.5f * kDegToRad), std::sin(i * 22.5f * kDegToRad)});
+  for (bool trigger : {true, false}) {
+    SCOPED_TRACE(trigger ? "trigger" : "solid");
+    auto disk = Node::Create("Disc");
+    auto* poly = disk->AddComponent<PolygonCollider2D>(disc);
+    poly->SetTrigger(trigger);
+    ASSERT_GE(poly->fixtureCount(), 3);
+    auto* log = disk->AddComponent<ContactLog>();
+    auto ball = Ball("Ball", {0, trigger ? 0.0f : 1.6f, 0}, 0.5f);
+    ball->GetComponent<Rigidbody2D>()->SetGravityScale(trigger ? 0 : 1);
+    Steps(40);
+    EXPECT_EQ(log->entries.size(), 1u);
+    ball->DestroyNow();
+    disk->DestroyNow();
+  }
+}
+
 TEST_F(PhysicsTest, DisabledCollidersTouchNothingUntilEnabledAgain) {
   auto ground = StaticBox("Ground", {0, 0, 0}, {10, 1});
   auto* box = ground->GetComponent<BoxCollider2D>();

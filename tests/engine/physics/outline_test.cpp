@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/media/texture.h"
 #include "engine/physics/polygon_pieces.h"
 #include "engine/physics/sprite_outline.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -145,6 +146,24 @@ TEST_F(PhysicsTest, ColliderFromPixelsStopsABall) {
   Picture clear({"..", ".."});
   poly->SetOutlineFromPixels(clear.rgba.data(), 2, 2, {0.5f, 0.5f}, 2);
   EXPECT_EQ(poly->fixtureCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteOutlineTest, SpritesUseTheirRectangleOfTheTexture) {
+  // A 6 x 4 texture; the sprite is its right 3 x 2 lower part, holding a 2 x 1 block.
+  Picture sheet({"######",
+                 "......",
+                 "....##",
+                 "......"});
+  auto tex = Texture::FromRgba(6, 4, sheet.rgba);
+  Sprite sprite(tex, Rect{3, 0, 3, 2}, {0, 0}, 1);
+  auto hull = SpriteOutline::FromSprite(sprite);
+  EXPECT_TRUE(SamePoints(hull, {{1, 1}, {3, 1}, {3, 2}, {1, 2}})) << hull.size() << " corners";
+  Sprite outside(tex, Rect{5, 0, 3, 2}, {0, 0}, 1);
+  EXPECT_TRUE(SpriteOutline::FromSprite(outside).empty());
 }
 
 }  // namespace

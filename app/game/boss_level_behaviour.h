@@ -1,0 +1,35 @@
+#pragma once
+// The boss-level banner on the "Boss Level Bg" node: shown before a boss level; throwing
+// stays off until its show animation has finished and `stopCallback` has run.
+#include <functional>
+
+#include "app/platform/engine.h"
+
+namespace engine {
+class Animator;
+}
+
+namespace app {
+
+class BossLevelBehaviour : public engine::Component {
+ public:
+  static constexpr const char* kBannerName = "BossLevel";
+  static constexpr const char* kControllerPath = "Animations/BossLevel/BossLevel";
+  static constexpr int kBannerOrder = 3;
+
+  engine::Animator* animator = nullptr;  // the banner's controller
+  std::function<void()> stopCallback;
+  engine::Node* banner() const { return mBanner.get(); }
+
+  // Shows the banner again (the node becomes active).
+  void Show();
+
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  void Finish();
+  engine::NodePtr mBanner;
+};
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "app/game/boss_level_behaviour.h"
+#include "app/platform/engine.h"
+#include "tests/engine/core/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class BossLevelTest : public enginetest::EngineTest {};
+
+TEST_F(BossLevelTest, EachShowBuildsTheBannerOnceAndEndsWithOneCallback) {
+  auto bg = Node::Create("Boss Level Bg");
+  bg->SetLocalScale({500, 500, 1});
+  bg->SetActive(false);
+  auto* boss = bg->AddComponent<app::BossLevelBehaviour>();
+  int stops = 0;
+  boss->stopCallback = [&stops] { ++stops; };
+  boss->Show();  // before the banner exists
+  EXPECT_TRUE(bg->activeSelf());
+  loop().RunHeadlessFrames(1);
+  ASSERT_NE(boss->banner(), nullptr);
+  EXPECT_EQ(boss->banner()->parent(), bg.get());
+  EXPECT_EQ(boss->banner()->name(), "BossLevel");
+  EXPECT_NEAR(boss->banner()->LossyScale().x, 2, 1e-5);
+  EXPECT_EQ(boss->banner()->GetComponent<SpriteRenderer>()->sortingOrder(), 3);
+  // No controller to wait for: the show ends at once and the node goes inactive.
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(bg->activeSelf());
+  loop().RunHeadlessFrames(5);
+  EXPECT_EQ(stops, 1);
+  Node* banner = boss->banner();
+  boss->Show();
+  loop().RunHeadlessFrames(1);
+  EXPECT_EQ(stops, 2);
+  EXPECT_EQ(boss->banner(), banner) << "built once";
+  EXPECT_EQ(bg->childCount(), 1);
+}
+
+}  // namespace

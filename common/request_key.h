@@ -14,7 +14,9 @@ namespace common {
 std::string RequestKeyFor(std::int64_t unixSeconds);
 
 // Reads a key back: when `key` is exactly what RequestKeyFor makes for some time, returns that
-// time, otherwise nothing.
-std::optional<std::int64_t> RequestKeyTime(std::string_view key);
+// time, otherwise nothing. Keys are ambiguous (the hash part may end in digits, so a longer
+// time can fit as well); of all times that fit, the one closest to `near` (the reader's clock)
+// is returned.
+std::optional<std::int64_t> RequestKeyTime(std::string_view key, std::int64_t near);
 
 }  // namespace common

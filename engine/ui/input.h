@@ -1,6 +1,7 @@
 #pragma once
 // Raw input of this frame, in screen pixels (y down from the top edge), queued by the
 // platform layer (SDL events, or tests) and consumed by the event system in the Input phase.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ class Input {
   static void PointerMove(Vec2 px, int id = 0);
   static void PointerUp(Vec2 px, int id = 0);
   static void Tap(Vec2 px, int id = 0);
+
+  // The device back button (Escape on the desktop). The engine knows nothing of what it
+  // means: the app sets the handler (once per process) and routes it to its host bridge.
+  static void SetBackButtonHandler(std::function<void()> handler);
+  static void PressBackButton();  // calls the handler now, if any
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // face), wrapped, aligned, optionally best-fitted, with simple rich-text markup
 // (<b>, <i>, <color=#rrggbb[aa]>, <size=N>). Drawn as one texture per label, set again only
 // when the text, size, style, colour or pixel scale changes.
+#include <memory>
 #include <string>
 
 #include "engine/media/texture.h"
@@ -80,6 +81,10 @@ class Text : public Graphic {
   mutable TexturePtr mTexture;
   mutable uint64_t mTextureKey = 0;
   uint64_t mContentRevision = 1;
+  // Measured lines, kept while the settings and the rectangle stay the same.
+  struct LayoutCache;
+  mutable std::shared_ptr<LayoutCache> mCache;
+  const LayoutCache& Resolve() const;
 };
 
 }  // namespace engine

@@ -38,7 +38,7 @@ common::Json Login(Context& ctx, const LoginRequest& request) {
     uid = row->Int(0);
     ctx.tx.Exec("UPDATE users SET tz = ?, last_login = ? WHERE id = ?", {std::int64_t{request.tzHours}, ctx.now, uid});
   }
-  ctx.tx.Exec("INSERT OR IGNORE INTO user_devices (user_id, udid, first_seen) VALUES (?, ?, ?)",
+  ctx.tx.Exec("INSERT INTO user_devices (user_id, udid, first_seen) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
               {uid, request.udid, ctx.now});
   store::Row user = *ctx.tx.One("SELECT balance, max_level FROM users WHERE id = ?", {uid});
   bool invited = ctx.tx.One("SELECT 1 FROM invites WHERE invitee_id = ?", {uid}).has_value();

@@ -136,11 +136,13 @@ common::Json DrawPoolNow(Context& ctx, std::int64_t period) {
   auto pool = ctx.tx.One("SELECT state FROM pools WHERE period = ?", {period});
   if (!pool) Refuse(codes::kNotFound, 404);
   if (pool->Text(0) == "ENDED") Refuse(codes::kAlreadyDone);
-  ctx.tx.Exec("UPDATE pools SET state = 'CLEARING', lottery_time = MIN(lottery_time, ?) WHERE period = ?",
-              {ctx.now, period});
+  ctx.tx.Exec("UPDATE pools SET state = 'CLEARING', lottery_time = CASE WHEN lottery_time > ? THEN ? ELSE lottery_time END "
+              "WHERE period = ?",
+              {ctx.now, ctx.now, period});
   Draw(ctx, period);
   // The next period opens now instead of at its announced time.
-  ctx.tx.Exec("UPDATE pools SET open_time = MIN(open_time, ?) WHERE state = 'UNISSUED'", {ctx.now});
+  ctx.tx.Exec("UPDATE pools SET open_time = CASE WHEN open_time > ? THEN ? ELSE open_time END WHERE state = 'UNISSUED'",
+              {ctx.now, ctx.now});
   AdvancePools(ctx);
   return PoolInfo(ctx, period);
 }

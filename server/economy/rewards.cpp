@@ -148,7 +148,7 @@ common::Json LevelUp(Context& ctx, std::int64_t uid) {
   CountDaily(ctx, uid, "level_up", UserToday(ctx, uid), e.levelUpDailyMax);
   ctx.tx.Exec(
       "UPDATE users SET max_level = max_level + 5, last_level_up = ?, "
-      "pending_rounds = MIN(pending_rounds + 1, ?) WHERE id = ?",
+      "pending_rounds = CASE WHEN pending_rounds < ? THEN pending_rounds + 1 ELSE pending_rounds END WHERE id = ?",
       {ctx.now, std::int64_t{e.levelUpMaxPendingRounds}, uid});
   common::Json answer = common::Json::object();
   answer["maxLevel"] = ctx.tx.Scalar("SELECT max_level FROM users WHERE id = ?", {uid});

@@ -71,7 +71,7 @@ Call RequestReader::ReadEncryptedPost(const std::string& body, std::int64_t now)
   std::optional<common::OpenedEnvelope> opened = common::OpenEnvelope(*json, mKey);
   if (!opened) Refuse(codes::kBadRequest);
   // The per-request key is made from the clock: one that is not, or is old, is refused.
-  std::optional<std::int64_t> keyTime = common::RequestKeyTime(opened->requestKey);
+  std::optional<std::int64_t> keyTime = common::RequestKeyTime(opened->requestKey, now);
   if (!keyTime) Refuse(codes::kBadRequest);
   CheckTime(*keyTime, now);
   Call call = FromCommon(opened->common, now);

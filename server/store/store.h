@@ -1,7 +1,9 @@
 #pragma once
 // The store behind every operation: SQL with "?" placeholders run inside one transaction per
 // operation. SQLite is the embedded default; another engine (PostgreSQL) implements the same
-// two classes and its own schema migrations.
+// two classes and its own schema migrations. The economy's SQL keeps to what both speak
+// (ON CONFLICT upserts, CASE instead of two-argument MIN/MAX, COALESCE); a PostgreSQL store
+// turns "?" into $n and runs each operation as one SERIALIZABLE transaction.
 
 #include <cstdint>
 #include <functional>

@@ -14,7 +14,7 @@ TEST(RequestKey, ReadsBackOnlyKeysMadeFromTheClock) {
   // 1700000006 hashes to a tail of digits only ("038623"): the key is all digits.
   EXPECT_EQ(common::RequestKeyFor(1700000006), "0386231700000006");
   for (std::int64_t t : {1700000000LL, 1700000006LL, 1766491200LL, 999999999LL, 42LL}) {
-    EXPECT_EQ(common::RequestKeyTime(common::RequestKeyFor(t)).value_or(-1), t);
+    EXPECT_EQ(common::RequestKeyTime(common::RequestKeyFor(t), t).value_or(-1), t);
   }
   const char* bad[] = {
       "eeafc21700000000",   // hex tail changed
@@ -23,7 +23,17 @@ TEST(RequestKey, ReadsBackOnlyKeysMadeFromTheClock) {
       "eeafc117000000000",  // too long
       "abcdefabcdefabcd",   // no time at all
   };
-  for (const char* key : bad) EXPECT_FALSE(common::RequestKeyTime(key)) << key;
+  for (const char* key : bad) EXPECT_FALSE(common::RequestKeyTime(key, 1700000000)) << key;
+}
+
+TEST(RequestKey, AnAmbiguousKeyReadsAsTheTimeNearestTheClock) {
+  // MD5("1798027395") ends in "?22288": the last five hash digits and the time also make a
+  // 15-digit time that fits, since the one hash character left over happens to match.
+  const std::string key = common::RequestKeyFor(1798027395);
+  ASSERT_EQ(key.substr(1, 5), "22288");
+  ASSERT_EQ(common::RequestKeyFor(222881798027395), key);
+  EXPECT_EQ(common::RequestKeyTime(key, 1798027395 + 30).value_or(-1), 1798027395);
+  EXPECT_EQ(common::RequestKeyTime(key, 222881798027000).value_or(-1), 222881798027395);
 }
 
 }  // namespace

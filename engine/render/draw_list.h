@@ -1,0 +1,48 @@
+#pragma once
+// One frame's triangles in screen pixels, grouped in runs that share a texture, in drawing
+// order. The scene drawer fills it; the renderer hands each run to SDL_RenderGeometry.
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/media/texture.h"
+#include "engine/ui/screen_space.h"
+
+namespace engine {
+
+struct DrawVertex {
+  Vec2 position;  // screen pixels, y down
+  Vec2 uv;        // (0, 0) top-left of the texture
+  Color color;
+};
+
+class DrawList {
+ public:
+  struct Run {
+    TexturePtr texture;  // null: plain colour
+    int firstVertex = 0, vertexCount = 0;
+    int firstIndex = 0, indexCount = 0;  // indices are relative to firstVertex
+  };
+
+  void Clear();
+  // Appends triangles (three indices each), clipped to `clip` on the CPU: triangles are cut
+  // at the clip edges with their texture coordinates and colours interpolated.
+  void AddTriangles(const TexturePtr& texture, const DrawVertex* vertices, int vertexCount,
+                    const int32_t* indices, int indexCount, const ScreenClip& clip);
+
+  const std::vector<Run>& runs() const { return mRuns; }
+  const std::vector<SDL_Vertex>& vertices() const { return mVertices; }
+  const std::vector<int>& indices() const { return mIndices; }
+  int triangleCount() const { return static_cast<int>(mIndices.size() / 3); }
+
+ private:
+  Run& RunFor(const TexturePtr& texture);
+  void Emit(Run& run, const DrawVertex& v);
+  std::vector<Run> mRuns;
+  std::vector<SDL_Vertex> mVertices;
+  std::vector<int> mIndices;
+};
+
+}  // namespace engine

@@ -23,6 +23,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
+#include "engine/ui/material_asset.h"
 #include "engine/ui/text.h"
 #include "engine/net/web_request.h"
 #include "engine/physics/box_collider2d.h"

@@ -1,20 +1,24 @@
-// The woodspin executable: sets up the engine, opens the start-up scene and runs frames.
-#include <chrono>
+// The woodspin executable: opens the window (or the offscreen surface), connects the engine
+// to the host library, opens the start-up scene and runs frames.
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <thread>
+#include <vector>
 
+#include "app/dev/autoplayer.h"
+#include "app/dev/dev_start_scene.h"
 #include "app/dev/splash_scene.h"
+#include "app/host/bridge.h"
+#include "app/net/client.h"
 #include "app/platform/engine.h"
 
 namespace {
 
 struct Options {
-  bool headless = false;
-  int frames = -1;  // run until quit
   std::string scene = "SplashScene";
+  std::string server;
+  int autoplayUntil = 0;  // 0: nobody plays but the player
 };
 
 volatile std::sig_atomic_t gStop = 0;
@@ -23,35 +27,43 @@ void OnSignal(int) { gStop = 1; }
 bool ParseInt(const std::string& s, int& out) {
   char* end = nullptr;
   long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end != '\0' || v < 0 || v > 100000000) return false;
+  if (s.empty() || *end != '\0' || v <= 0 || v > 100000000) return false;
   out = static_cast<int>(v);
   return true;
 }
 
 int Usage(const std::string& error) {
   std::cerr << "woodspin: " << error << "\n"
-            << "usage: woodspin [--headless] [--frames N] [--scene NAME]\n";
+            << "usage: woodspin [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--scene NAME]\n"
+            << "                [--server URL] [--autoplay LEVEL]\n"
+            << "  --scene GameScene   sign in as a guest, then open the knife game\n"
+            << "  --server URL        development builds: the test server to talk to\n"
+            << "  --autoplay LEVEL    development: play by itself and quit once LEVEL is set up\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::RunOptions run;
+  std::vector<std::string> rest;
+  std::string error;
+  if (!engine::RunOptions::Parse(argc, argv, run, rest, error)) return Usage(error);
   Options opt;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const std::string& a = rest[i];
     auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
+      if (i + 1 >= rest.size()) return false;
+      out = rest[++i];
       return true;
     };
     std::string v;
-    if (a == "--headless") {
-      opt.headless = true;
-    } else if (a == "--frames") {
-      if (!value(v) || !ParseInt(v, opt.frames)) return Usage("--frames needs a whole number");
-    } else if (a == "--scene") {
+    if (a == "--scene") {
       if (!value(opt.scene)) return Usage("--scene needs a name");
+    } else if (a == "--server") {
+      if (!value(opt.server)) return Usage("--server needs a URL");
+    } else if (a == "--autoplay") {
+      if (!value(v) || !ParseInt(v, opt.autoplayUntil)) return Usage("--autoplay needs a level number");
     } else {
       return Usage("unknown option " + a);
     }
@@ -59,6 +71,8 @@ int main(int argc, char** argv) {
   const auto& scripts = app::dev::StartScripts();
   auto script = scripts.find(opt.scene);
   if (script == scripts.end()) return Usage("no scene named " + opt.scene);
+  if (!opt.server.empty() && !app::Client::SetTestBaseOverride(opt.server))
+    return Usage("--server is refused: " + opt.server);
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -66,8 +80,23 @@ int main(int argc, char** argv) {
   auto& eng = engine::Engine::Get();
   engine::Log::Info(std::string("Woodspin ") + WOODSPIN_VERSION + ", assets " + engine::Resources::Root().string());
 
-  // The window, the renderer and the audio device are opened here once they exist; until
-  // then every run is headless.
+  engine::Runner runner(run);
+  if (!runner.Open()) {
+    engine::Engine::Shutdown();
+    return 1;
+  }
+
+  // The host answers inside its pump, once a frame, on this thread; Escape is the device
+  // back button; the host or a signal can end the run.
+  auto& loop = eng.frameLoop();
+  engine::Input::SetBackButtonHandler([] { app::Bridge::PressBackButton(); });
+  loop.AddHandler(engine::FrameLoop::Phase::Poll, [&loop] {
+    app::Bridge::Pump();
+    if (app::Bridge::ExitRequested() || gStop) loop.RequestQuit();
+  });
+
+  app::dev::RegisterDevScenes();
+  if (opt.autoplayUntil > 0) app::dev::Autoplayer::Install(opt.autoplayUntil);
 
   // The start-up scene: one node carrying the start-up script, which builds everything else.
   engine::Scene& startup = eng.scenes().CreateScene(opt.scene);
@@ -76,14 +105,8 @@ int main(int argc, char** argv) {
   script->second(*scriptNode);
   scriptNode.reset();
 
-  auto& loop = eng.frameLoop();
-  for (int n = 0; opt.frames < 0 || n < opt.frames; ++n) {
-    if (gStop || loop.quitRequested()) break;
-    loop.RunFrame(engine::FrameLoop::kHeadlessFrameTime);
-    // Without a frame count, keep to real time instead of spinning.
-    if (opt.frames < 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
-  }
+  int rc = runner.Run();
   engine::Log::Info("Woodspin exits after " + std::to_string(loop.frameCount()) + " frames");
   engine::Engine::Shutdown();
-  return 0;
+  return rc;
 }

@@ -1,5 +1,6 @@
 #include "app/dev/splash_scene.h"
 
+#include "app/dev/dev_start_scene.h"
 #include "app/frame/window_element.h"
 #include "app/ui/image_element.h"
 #include "app/ui/text_element.h"
@@ -59,6 +60,9 @@ const std::map<std::string, ScriptAdder>& StartScripts() {
   static const std::map<std::string, ScriptAdder> scripts = {
       {"SplashScene", [](engine::Node& n) { n.AddComponent<SplashScene>(); }},
       {"WindowDemoScene", [](engine::Node& n) { n.AddComponent<WindowDemoScene>(); }},
+      {"DevStartScene", [](engine::Node& n) { n.AddComponent<DevStartScene>(); }},
+      // The game needs a signed-in player: sign in first, then open it.
+      {"GameScene", [](engine::Node& n) { n.AddComponent<DevStartScene>(); }},
   };
   return scripts;
 }

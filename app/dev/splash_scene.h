@@ -26,7 +26,8 @@ class WindowDemoScene : public RootScene {
   engine::Task PushAndPop();
 };
 
-// Scripts a start-up scene can carry, by name ("SplashScene", "WindowDemoScene").
+// Scripts a start-up scene can carry, by name ("SplashScene", "WindowDemoScene",
+// "DevStartScene"; "GameScene" signs in through DevStartScene and opens the game).
 using ScriptAdder = std::function<void(engine::Node& scriptNode)>;
 const std::map<std::string, ScriptAdder>& StartScripts();
 

@@ -39,3 +39,6 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/input.h"
+#include "engine/ui/screen_space.h"
+#include "engine/render/runner.h"

@@ -1,0 +1,112 @@
+#include "app/dev/dev_start_scene.h"
+
+#include "app/game/game_scene.h"
+#include "app/host/bridge.h"
+#include "app/net/client.h"
+#include "app/net/user.h"
+#include "app/platform/json.h"
+#include "app/ui/button_element.h"
+#include "app/ui/image_element.h"
+
+namespace app::dev {
+
+void DevStartScene::LoadUI() {
+  RootScene::LoadUI();
+  auto bg = std::make_shared<ImageElement>("Bg", "Textures/main_bg");
+  bg->SetOffsetMin({0, 0});
+  bg->SetOffsetMax({0, 0});
+  bg->SetContentMode(ContentModeBehaviour::ContentMode::AspectFill);
+  bg->SetParent(*canvas);
+
+  status = std::make_shared<TextElement>("Status");
+  status->SetAnchor({0, 0.5f}, {1, 0.5f});
+  status->SetSize({0, 200});
+  status->SetFontSize(72);
+  status->SetFontStyle(engine::FontStyle::Bold);
+  status->SetAlignment(engine::TextAnchor::MiddleCenter);
+  status->SetParent(*canvas);
+}
+
+void DevStartScene::OnStart() {
+  engine::Log::Info("DevStartScene start");
+  if (signedIn) {
+    ShowPlayButton();
+  } else {
+    SignIn();
+  }
+}
+
+void DevStartScene::ShowStatus(const std::string& text) { status->SetText(text); }
+
+void DevStartScene::ShowPlayButton() {
+  ShowStatus("Tap to play");
+  auto play = std::make_shared<ButtonElement>("Play");
+  play->SetSpriteName("");
+  play->SetAnchor({0, 0}, {1, 1});
+  play->SetOffsetMin({0, 0});
+  play->SetOffsetMax({0, 0});
+  play->onClick().AddListener([this] {
+    engine::Log::Info("Play button tap");
+    GoGameScene();
+  });
+  play->SetParent(*canvas);
+}
+
+void DevStartScene::SignIn() {
+  ShowStatus("Signing in...");
+  std::weak_ptr<int> alive = mAlive;
+  Bridge::Login(Bridge::LoginWith::Guest, [this, alive](bool success, const std::string& msg) {
+    if (alive.expired()) return;
+    if (!success) {
+      engine::Log::Error("Guest login failure");
+      ShowStatus("Sign-in failed");
+      return;
+    }
+    auto& user = User::only();
+    user.from = User::LoginFrom::Guest;
+    Json answer = Json::parse(msg, nullptr, false);
+    if (answer.is_object()) {
+      if (auto it = answer.find("name"); it != answer.end() && it->is_string()) user.name = it->get<std::string>();
+      if (auto it = answer.find("avatar"); it != answer.end() && it->is_string()) user.avatar = it->get<std::string>();
+      if (auto it = answer.find("accessToken"); it != answer.end() && it->is_string())
+        user.idToken = it->get<std::string>();
+    }
+    Client::only(GetMyBehaviour()).Login([this, alive](bool ok, std::optional<std::string> error) {
+      if (alive.expired()) return;
+      if (!ok) {
+        engine::Log::Error("App Guest login error: " + error.value_or(""));
+        ShowStatus("Sign-in failed");
+        return;
+      }
+      Bridge::SetAdUserId(std::to_string(User::only().uid));
+      LoadConfig();
+    });
+  });
+}
+
+void DevStartScene::LoadConfig() {
+  ShowStatus("Loading...");
+  std::weak_ptr<int> alive = mAlive;
+  auto& client = Client::only(GetMyBehaviour());
+  // The round reward is only shown by the win window; the game can start without it.
+  client.UniversalRewardCurrency([](bool ok, int32_t amount) {
+    if (ok) engine::Log::Info("Round reward " + std::to_string(amount));
+  });
+  client.FetchGlobalConfig([this, alive](bool ok) {
+    if (alive.expired()) return;
+    if (!ok) {
+      ShowStatus("No configuration");
+      return;
+    }
+    signedIn = true;
+    GoGameScene();
+  });
+}
+
+void DevStartScene::GoGameScene() { ChangeScene<GameScene>(GameScene::kSceneName); }
+
+void RegisterDevScenes() {
+  RootScene::RegisterScene("MainScene", [](RootScene& from) { from.ChangeScene<DevStartScene>("MainScene"); });
+}
+
+}  // namespace app::dev

@@ -23,9 +23,9 @@ ServerApp::ServerApp(Settings settings, const std::string& dataDir, const Clock&
 
 ServerApp::~ServerApp() { Stop(); }
 
-int ServerApp::Start(const std::string& address, int port) {
+int ServerApp::Start(const std::string& address, int port, bool withJobs) {
   int bound = mHttp.Start(address, port);
-  mScheduler.Start();
+  if (withJobs) mScheduler.Start();
   return bound;
 }
 

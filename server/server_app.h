@@ -25,8 +25,9 @@ class ServerApp {
   ServerApp(Settings settings, const std::string& dataDir, const Clock& clock);
   ~ServerApp();
 
-  // Starts serving; returns the bound port.
-  int Start(const std::string& address, int port);
+  // Starts serving (and, unless `withJobs` is false, the clock-driven jobs); returns the bound
+  // port. Tests that move the clock run the jobs themselves.
+  int Start(const std::string& address, int port, bool withJobs = true);
   void Stop();
 
   const common::RsaKey& Key() const { return mKey; }

@@ -3,23 +3,27 @@
 #include <algorithm>
 
 #include "app/frame/currency_element.h"
+#include "app/frame/root_scene.h"
 #include "app/net/user.h"
 
 namespace app {
 
 std::vector<CurrencyBehaviour*> CurrencyBehaviour::activeCurrencys;
-int CurrencyBehaviour::winSoundRequests = 0;
 
 namespace {
 void PlayWinSound() {
-  ++CurrencyBehaviour::winSoundRequests;
-  engine::Log::Info("Play sound Sounds/win");
+  if (RootScene::globalAudioSource) RootScene::globalAudioSource->PlayOneShot("Sounds/win");
 }
 }  // namespace
 
 CurrencyBehaviour::CurrencyBehaviour() { activeCurrencys.push_back(this); }
 
-CurrencyBehaviour::~CurrencyBehaviour() {
+CurrencyBehaviour::~CurrencyBehaviour() { Unregister(); }
+
+// A destroyed node may stay in memory while something holds it; it counts no more.
+void CurrencyBehaviour::OnDestroyed() { Unregister(); }
+
+void CurrencyBehaviour::Unregister() {
   activeCurrencys.erase(std::remove(activeCurrencys.begin(), activeCurrencys.end(), this), activeCurrencys.end());
 }
 

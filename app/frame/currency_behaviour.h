@@ -13,8 +13,6 @@ class CurrencyBehaviour : public engine::Component {
  public:
   // Every live badge behaviour, in creation order (hidden ones too).
   static std::vector<CurrencyBehaviour*> activeCurrencys;
-  // Times the win sound was asked for (one per balance rise, whatever the number of badges).
-  static int winSoundRequests;
 
   CurrencyBehaviour();
   ~CurrencyBehaviour() override;
@@ -25,6 +23,7 @@ class CurrencyBehaviour : public engine::Component {
   void SetElement(CurrencyElement* element) { mElement = element; }
 
   void OnUpdate() override;
+  void OnDestroyed() override;
 
   CurrencyElement* mElement = nullptr;
   int32_t mCurCurrency = 0;
@@ -34,6 +33,7 @@ class CurrencyBehaviour : public engine::Component {
   float mDuration = 3;
 
  private:
+  void Unregister();
   int mFrames = 0;
 };
 

@@ -2,29 +2,45 @@
 
 #include "app/frame/currency_behaviour.h"
 #include "app/net/user.h"
+#include "app/ui/default.h"
 
 namespace app {
 
-std::shared_ptr<CurrencyElement> CurrencyElement::Create(engine::Node* parent) {
-  std::shared_ptr<CurrencyElement> e(new CurrencyElement());
-  e->mNode = engine::Node::Create("Currency Indicator");
-  if (parent) e->mNode->SetParent(parent);
-  e->mNode->rectTransform();
-  e->mNode->Attach(e);  // the element lives as long as its node
-  e->behaviour = e->mNode->AddComponent<CurrencyBehaviour>();
-  e->behaviour->SetElement(e.get());
-  e->UpdateCurrency();
-  return e;
+CurrencyElement::CurrencyElement() : RootElement("Currency Indicator") {
+  SetSize({360, 84});
+  behaviour = AddComponent<CurrencyBehaviour>();
+  behaviour->SetElement(this);
+
+  // A plain bar until the rounded-corner image is part of the toolkit (radius 4 x scale).
+  bg = std::make_shared<ImageElement>("Bg");
+  bg->SetAnchor({0, 0}, {1, 1});
+  bg->SetEdgeInsets(0, 0, 0, 0);
+  bg->SetColor(engine::Color::FromRgb255(10, 92, 122));
+  bg->SetParent(*this);
+
+  currency = std::make_shared<ImageElement>("Currency", "Textures/currency_44");
+  currency->SetAnchor({0, 0.5f});
+  currency->SetParent(*this);
+
+  count = std::make_shared<TextElement>("Count");
+  count->SetAnchor({0, 0}, {1, 1});
+  count->SetEdgeInsets(32, 0, 6, 0);
+  count->SetAlignment(engine::TextAnchor::MiddleCenter);
+  count->SetFontSize(48);
+  count->SetFontStyle(engine::FontStyle::Bold);
+  count->SetParent(*this);
+
+  UpdateCurrency();
 }
 
 void CurrencyElement::UpdateCurrency() { UpdateCurrency(User::only().currency); }
 
-void CurrencyElement::UpdateCurrency(int32_t currency) { mCountText = GetCurrencyText(currency); }
+void CurrencyElement::UpdateCurrency(int32_t value) { count->SetText(GetCurrencyText(value)); }
 
-std::string CurrencyElement::GetCurrencyText(int32_t currency) {
-  if (currency <= 100'000) return std::to_string(currency);
-  if (currency <= 100'000'000) return std::to_string(currency / 1'000) + "K";
-  return std::to_string(currency / 1'000'000) + "M";
+std::string CurrencyElement::GetCurrencyText(int32_t value) {
+  if (value <= 100'000) return std::to_string(value);
+  if (value <= 100'000'000) return std::to_string(value / 1'000) + "K";
+  return std::to_string(value / 1'000'000) + "M";
 }
 
 }  // namespace app

@@ -1,34 +1,32 @@
 #pragma once
-// The balance badge: node "Currency Indicator" with its counting behaviour.
+// The balance badge, "Currency Indicator": a rounded bar with the gem picture and the balance,
+// counted up or down by its CurrencyBehaviour when the server reports a new balance.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "app/platform/engine.h"
+#include "app/ui/image_element.h"
+#include "app/ui/root_element.h"
+#include "app/ui/text_element.h"
 
 namespace app {
 
 class CurrencyBehaviour;
 
-class CurrencyElement : public std::enable_shared_from_this<CurrencyElement> {
+class CurrencyElement : public RootElement {
  public:
-  // A badge showing the current balance, as a child of `parent` (or a top-level node).
-  static std::shared_ptr<CurrencyElement> Create(engine::Node* parent = nullptr);
+  // Use std::make_shared: the badge shows User::only().currency from the start.
+  CurrencyElement();
+
+  CurrencyBehaviour* behaviour = nullptr;
+  std::shared_ptr<ImageElement> bg;
+  std::shared_ptr<ImageElement> currency;
+  std::shared_ptr<TextElement> count;
 
   // Shows User::only().currency now / shows `currency` now.
   void UpdateCurrency();
   void UpdateCurrency(int32_t currency);
   static std::string GetCurrencyText(int32_t currency);
-
-  engine::Node& node() const { return *mNode; }
-  const std::string& countText() const { return mCountText; }
-
-  CurrencyBehaviour* behaviour = nullptr;
-
- private:
-  CurrencyElement() = default;
-  engine::NodePtr mNode;
-  std::string mCountText;
 };
 
 }  // namespace app

@@ -8,7 +8,12 @@ void BossLevelBehaviour::OnStart() {
   // The node carries a scale of 500, so the banner draws at 2.
   mBanner->SetLocalScale({0.004f, 0.004f, 1});
   mBanner->SetLocalPosition({0, 0.01f, 0});
-  mBanner->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(kBannerOrder);
+  auto* renderer = mBanner->AddComponent<engine::SpriteRenderer>();
+  renderer->SetSortingOrder(kBannerOrder);
+  if (auto sprite = engine::Sprite::Load(kBannerPicture))
+    renderer->SetSprite(std::move(sprite));
+  else
+    engine::Log::Info(std::string("Not found ") + kBannerPicture);
   // The controller (kControllerPath, playing "Show") comes with the animation module.
 }
 

@@ -15,6 +15,7 @@ class BossLevelBehaviour : public engine::Component {
  public:
   static constexpr const char* kBannerName = "BossLevel";
   static constexpr const char* kControllerPath = "Animations/BossLevel/BossLevel";
+  static constexpr const char* kBannerPicture = "Textures/BossLevel/banner";
   static constexpr int kBannerOrder = 3;
 
   engine::Animator* animator = nullptr;  // the banner's controller

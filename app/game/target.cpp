@@ -4,11 +4,8 @@
 
 #include "app/game/rotation_config.h"
 #include "app/game/weapon.h"
-#include "app/host/bridge.h"
-#if __has_include("app/frame/root_scene.h")
 #include "app/frame/root_scene.h"
-#define WOODSPIN_TARGET_HAS_ROOT_SCENE 1
-#endif
+#include "app/host/bridge.h"
 
 namespace app {
 
@@ -36,9 +33,7 @@ void Target::SetTrigger() {
   // The shake ("resTrigger" on targetAni) waits for the animation module.
   RotationConfig::only().TriggerReset();
   Bridge::Vibrate(kHitVibrateSeconds);
-#ifdef WOODSPIN_TARGET_HAS_ROOT_SCENE
-  if (RootScene::globalAudioSource) RootScene::globalAudioSource->PlayOneShot("Sounds/wood");
-#endif
+  if (RootScene::globalAudioSource) RootScene::globalAudioSource->PlayOneShot(kHitSound);
 }
 
 void Target::ClearWeapons() {

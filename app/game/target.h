@@ -15,6 +15,7 @@ class Target : public engine::Component {
  public:
   static constexpr float kRadius = 2.2f;  // world units
   static constexpr float kHitVibrateSeconds = 0.1f;
+  static constexpr const char* kHitSound = "Sounds/wood";
 
   engine::Animator* targetAni = nullptr;      // set by the game scene
   std::vector<engine::NodePtr> attachWeapons;  // knives stuck in the target

@@ -1,5 +1,6 @@
 #include "app/net/report_mgr.h"
 
+#include "app/frame/root_scene.h"
 #include "app/net/client.h"
 #include "app/host/bridge.h"
 
@@ -22,8 +23,10 @@ void ReportMgr::ReportEvent::Post(const EventMap* eventMap) const {
     content = CompactJson(object);
   }
   Bridge::Report(eventCode, content);
-  // Reports ride on the long-lived host the client last had.
-  Client::only(Client::myBehaviour()).Report(eventCode, content, nullptr);
+  // Reports ride on the global task host, which outlives every screen.
+  // Before the first scene made the global node there is no host: nothing is sent then.
+  engine::Component* host = RootScene::HasGlobalObject() ? RootScene::myBehaviour : nullptr;
+  Client::only(host).Report(eventCode, content, nullptr);
 }
 
 }  // namespace app

@@ -24,6 +24,7 @@
 #include "engine/ui/input.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
+#include "engine/ui/material_asset.h"
 #include "engine/ui/text.h"
 #include "engine/net/web_request.h"
 #include "engine/physics/box_collider2d.h"

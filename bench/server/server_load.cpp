@@ -87,7 +87,13 @@ double Run(int port, std::vector<Client>& clients, double seconds,
       http.set_url_encode(false);
       while (!stop) {
         auto result = request(http, *cp);
-        if (result && result->status == 200) ++ok; else ++bad;
+        if (result && result->status == 200) {
+          ++ok;
+        } else if (bad++ == 0) {
+          std::fprintf(stderr, "first failure: %s\n",
+                       result ? (std::to_string(result->status) + " " + result->body).c_str()
+                              : httplib::to_string(result.error()).c_str());
+        }
       }
     });
   }

@@ -350,7 +350,8 @@ void PhysicsWorld::Deliver() {
     auto it = mColliders.find(serial);
     if (it == mColliders.end()) return nullptr;
     Collider2D* c = it->second;
-    return (c->destroyed() || c->node().destroyed()) ? nullptr : c;
+    // A collider switched off (or gone) since the step touches nothing any more.
+    return (c->destroyed() || c->node().destroyed() || !c->isActiveAndEnabled()) ? nullptr : c;
   };
   for (const PendingContact& p : pending) {
     for (int side = 0; side < 2; ++side) {

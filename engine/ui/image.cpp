@@ -1,7 +1,10 @@
 #include "engine/ui/image.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
+#include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/ui/canvas.h"
 
@@ -53,6 +56,41 @@ Vec2 Uv(const Sprite& s, float px, float py) {
   const auto& t = *s.texture();
   Rect r = s.rect();
   return {(r.x + px) / t.width(), 1 - (r.y + py) / t.height()};
+}
+
+// The part of a sprite that has any coverage, in pixels from the sprite's lower-left corner;
+// a picture does not change often, so the scan is kept per texture revision.
+struct OpaqueBoundsCache {
+  std::map<std::tuple<uint64_t, uint64_t, float, float, float, float>, Rect> bounds;
+};
+
+Rect OpaqueBounds(const Sprite& s) {
+  const Texture& t = *s.texture();
+  Rect sr = s.rect();
+  auto key = std::make_tuple(t.id(), t.revision(), sr.x, sr.y, sr.width, sr.height);
+  auto& cache = Engine::Get().Service<OpaqueBoundsCache>().bounds;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  int x0 = static_cast<int>(sr.x), x1 = static_cast<int>(sr.x + sr.width);
+  // Texture rows run downwards; sprite rectangles are measured upwards.
+  int y0 = t.height() - static_cast<int>(sr.y + sr.height), y1 = t.height() - static_cast<int>(sr.y);
+  int minX = x1, maxX = x0 - 1, minY = y1, maxY = y0 - 1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (t.AlphaAt(x, y) > 0) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+  Rect r;
+  if (maxX >= minX) {
+    r.x = static_cast<float>(minX - x0);
+    r.width = static_cast<float>(maxX - minX + 1);
+    r.y = static_cast<float>(y1 - 1 - maxY);
+    r.height = static_cast<float>(maxY - minY + 1);
+  }
+  cache[key] = r;
+  return r;
 }
 
 }  // namespace
@@ -115,6 +153,16 @@ void Image::PopulateMesh(UIMesh& mesh) {
       d.x += (r.width - w) * pivot.x;
       d.width = w;
     }
+  }
+  if (mUseSpriteMesh && sr.width > 0 && sr.height > 0) {
+    // The tight mesh: only the covered part of the sprite, where it falls in the rectangle.
+    Rect o = OpaqueBounds(s);
+    if (o.width <= 0 || o.height <= 0) return;
+    float kx = d.width / sr.width, ky = d.height / sr.height;
+    Vec2 mn{d.x + o.x * kx, d.y + o.y * ky};
+    Vec2 mx{d.x + (o.x + o.width) * kx, d.y + (o.y + o.height) * ky};
+    mesh.AddQuad(mn, mx, Uv(s, o.x, o.y + o.height), Uv(s, o.x + o.width, o.y), color());
+    return;
   }
   mesh.AddQuad(d.min(), d.max(), Uv(s, 0, sr.height), Uv(s, sr.width, 0), color());
 }

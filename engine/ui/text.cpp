@@ -263,7 +263,9 @@ TexturePtr Text::mainTexture() const {
   mixIn(mContentRevision);
   for (float v : {r.x, r.y, r.width, r.height, col.r, col.g, col.b, mPixelScale}) mixIn(std::hash<float>{}(v));
   if (mTexture && mTextureKey == key) return mTexture;
-  auto res = Rasterise(c.layout, mFont, r, mAlignment, col, mPixelScale);
+  // A runaway scale (a huge label on a huge screen) must not ask for a giant texture.
+  float scale = std::min(mPixelScale, 8192.0f / std::max({c.layout.width, c.layout.height, 1.0f}));
+  auto res = Rasterise(c.layout, mFont, r, mAlignment, col, scale);
   mTexture = res.texture;
   mTextureKey = key;
   mCache->textureBounds = res.bounds;

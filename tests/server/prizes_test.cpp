@@ -6,7 +6,9 @@
 #include "server/economy/slot_machine.h"
 #include "tests/server/server_fixture.h"
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace server_test {
 namespace {
@@ -16,6 +18,11 @@ class PrizesTest : public ServerTest {
   std::int64_t Balance(const TestClient& c) { return Scalar("SELECT balance FROM users WHERE id = ?", {c.uid}); }
   void RunJobs() { server::economy::RunDueJobs(app->Store(), app->GetSettings(), clock.Now()); }
   Json CurrentPool(TestClient& c) { return c.Get("reward_pool/get_reward_pool_info", {}, false).json; }
+  std::size_t Messages(TestClient& c) {
+    return c.Get("get_messages", {{"app", std::string("woodspin")}, {"pageNum", std::int64_t{1}},
+                                  {"pageSize", std::int64_t{100}}})
+        .json.size();
+  }
 };
 
 class SmallSlotMachine : public PrizesTest {
@@ -213,6 +220,28 @@ TEST_F(LuckyNumberTest, TheDrawPaysEveryWinningStakeExactlyOnce) {
   // A new period is open after the draw.
   EXPECT_EQ(CurrentPool(*alice)["state"], "RELEASE");
   EXPECT_GT(CurrentPool(*alice)["periodsNumber"].get<std::int64_t>(), period);
+}
+
+TEST_F(LuckyNumberTest, TheRunningServerDrawsAClosedPeriodByItself) {
+  // This test starts the clock-driven jobs the fixture leaves off.
+  app->Stop();
+  app.reset();
+  server::Settings settings = server::DevelopmentSettings();
+  Adjust(settings);
+  app = std::make_unique<server::ServerApp>(std::move(settings), dataDir, clock);
+  port = app->Start("127.0.0.1", 0, true);
+  auto client = SignedIn("device-A");
+  Json pool = CurrentPool(*client);
+  const std::int64_t period = pool["periodsNumber"].get<std::int64_t>();
+  ASSERT_EQ(client->Post("ante_info/ante", {{"anteParam", {{"7", 100}}}}).status, 200);
+  clock.Advance(pool["lotteryTime"].get<std::int64_t>() - clock.Now() + 1);
+  std::string state;
+  for (int i = 0; i < 60 && state != "ENDED"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    state = client->Get("reward_pool/get_reward_pool_info", {{"periodsNumber", period}}, false).json["state"];
+  }
+  EXPECT_EQ(state, "ENDED");
+  EXPECT_EQ(Messages(*client), 1);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(ProtocolTest, TheKeyPairIsKeptOwnerOnlyAndReusedOnRestart) {
   app->Stop();
   app.reset();
   app = std::make_unique<server::ServerApp>(server::DevelopmentSettings(), dataDir, clock);
-  port = app->Start("127.0.0.1", 0);
+  port = app->Start("127.0.0.1", 0, false);
   TestClient again(port, clock, "device-A");
   EXPECT_EQ(again.Login().json["pubKey"], client->publicKey);
 }

@@ -51,6 +51,21 @@ TEST_F(RewardsTest, CheckinOncePerLocalDayDoubledByVideoAndCycling) {
   EXPECT_EQ(client->Post("reward/real_time_reward", Reward("check_in", {{"isAd", false}})).json["variation"], rewards[0]);
 }
 
+TEST_F(RewardsTest, TheCheckinDayEndsAtMidnightInThePlayersZone) {
+  TestClient client(port, clock, "device-east");
+  client.tz = "+8";
+  ASSERT_EQ(client.Login().status, 200);
+  const std::int64_t local = clock.Now() + 8 * 3600;
+  const std::int64_t toMidnight = 86400 - local % 86400;
+  if (toMidnight < 30) clock.Advance(60);  // keep clear of the boundary
+  const Json checkin = Reward("check_in", {{"isAd", false}});
+  ASSERT_EQ(client.Post("reward/real_time_reward", checkin).status, 200);
+  clock.Advance(86400 - (clock.Now() + 8 * 3600) % 86400 - 10);  // 10 s before local midnight
+  EXPECT_EQ(client.Post("reward/real_time_reward", checkin).Code(), "ALREADY.DONE");
+  clock.Advance(20);
+  EXPECT_EQ(client.Post("reward/real_time_reward", checkin).status, 200);
+}
+
 TEST_F(RewardsTest, WheelFirstDrawFreeThenOnlyWithAFreshAdProofUpToTheLimit) {
   auto client = SignedIn("device-A");
   Reply status = client->Get("new/luckyWheel/config");

@@ -23,7 +23,7 @@ namespace {
 // One woodspin-server process on a port of its choosing, its log in a file.
 class ServerProcess {
  public:
-  ServerProcess(const std::string& dataDir, const std::string& logPath) {
+  ServerProcess(const std::string& dataDir, const std::string& logPath, const std::string& settingsPath = "") {
     std::string binary = std::string(WOODSPIN_BINARY_DIR) + "/server/woodspin-server";
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
@@ -33,7 +33,12 @@ class ServerProcess {
       int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(log, STDERR_FILENO);
       close(out[0]);
-      execl(binary.c_str(), binary.c_str(), "serve", "--port", "0", "--data", dataDir.c_str(), nullptr);
+      if (settingsPath.empty()) {
+        execl(binary.c_str(), binary.c_str(), "serve", "--port", "0", "--data", dataDir.c_str(), nullptr);
+      } else {
+        execl(binary.c_str(), binary.c_str(), "serve", "--port", "0", "--data", dataDir.c_str(), "--settings",
+              settingsPath.c_str(), nullptr);
+      }
       _exit(127);
     }
     close(out[1]);
@@ -170,6 +175,22 @@ TEST_F(ServerBinaryTest, LogsOneLinePerRequestWithoutSecrets) {
                                     std::string("cipher")}) {
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
   }
+}
+
+TEST_F(ServerBinaryTest, ReadsItsSettingsFile) {
+  common::Json settings = *common::ParseJson(server::DevelopmentSettingsJson());
+  settings["economy"]["signupGems"] = 7;
+  settings["getSalts"] = {"abc123"};
+  {
+    std::ofstream out(dir + "/server.json");
+    out << common::CompactJson(settings);
+  }
+  ServerProcess process(dataDir, logPath, dir + "/server.json");
+  TestClient client(process.Port(), clock, "device-settings");
+  EXPECT_EQ(client.Login().json["diamond"], 7);
+  EXPECT_EQ(client.Get("areas", {}, false).status, 401);  // the development salt is not one of these
+  client.salt = "abc123";
+  EXPECT_EQ(client.Get("areas", {}, false).status, 200);
 }
 
 }  // namespace

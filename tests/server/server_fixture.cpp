@@ -117,7 +117,7 @@ void ServerTest::SetUp() {
   server::Settings settings = server::DevelopmentSettings();
   Adjust(settings);
   app = std::make_unique<server::ServerApp>(std::move(settings), dataDir, clock);
-  port = app->Start("127.0.0.1", 0);
+  port = app->Start("127.0.0.1", 0, false);  // the tests run the jobs when they move the clock
 }
 
 void ServerTest::TearDown() {

@@ -3,9 +3,11 @@
 // real Target behaviour, knives and gems made on demand with pictures drawn in code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "app/frame/root_scene.h"
 #include "app/game/gem.h"
 #include "app/game/level_config.h"
 #include "app/game/player.h"
@@ -60,9 +62,12 @@ class GameBodiesTest : public enginetest::EngineTest {
     r->SetSprite(DiscSprite(440));
     r->SetSortingOrder(1);
     target = targetNode->AddComponent<app::Target>();
+    sound = engine::Node::Create("GlobalObject");
+    app::RootScene::globalAudioSource = sound->AddComponent<engine::AudioSource>();
   }
   void TearDown() override {
     knives.clear();
+    app::RootScene::globalAudioSource = nullptr;
     engine::Engine::Reset();
     ResetPlans();
     EngineTest::TearDown();
@@ -114,7 +119,12 @@ class GameBodiesTest : public enginetest::EngineTest {
     return done() ? limit : -1;
   }
 
-  engine::NodePtr root, targetNode;
+  int WoodSounds() const {
+    auto& played = app::RootScene::globalAudioSource->played();
+    return static_cast<int>(std::count(played.begin(), played.end(), "Sounds/wood"));
+  }
+
+  engine::NodePtr root, targetNode, sound;
   app::Target* target = nullptr;
   std::vector<std::unique_ptr<Knife>> knives;
 };

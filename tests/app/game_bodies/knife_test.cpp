@@ -27,6 +27,7 @@ TEST_F(GameBodiesTest, ThrownKnivesStickAtTheRimAndTurnWithTheTarget) {
     EXPECT_EQ(target->attachWeapons.size(), static_cast<size_t>(i + 1));
     EXPECT_EQ(target->attachWeapons.back(), k.node);
     EXPECT_FALSE(app::RotationConfig::only().hasPlan) << "the hit asks for a new rotation plan";
+    EXPECT_EQ(WoodSounds(), i + 1) << "one knock per stuck knife";
     // The point rests on the rim: the knife's centre is half its length further out.
     EXPECT_NEAR(Distance(k.node->WorldPosition(), targetNode->WorldPosition()), 2.2f + 1.0f, 0.1f);
     EXPECT_FLOAT_EQ(k.node->WorldPosition().z, 10);
@@ -64,6 +65,7 @@ TEST_F(GameBodiesTest, AKnifeThatHitsAStuckKnifeGlancesOffAndEndsOnce) {
   EXPECT_EQ(second.stuck, 0);
   EXPECT_TRUE(second.weapon->isAttachOtherWeapon());
   EXPECT_EQ(target->attachWeapons.size(), 1u) << "a glanced knife is not counted";
+  EXPECT_EQ(WoodSounds(), 1) << "and makes no knock";
   EXPECT_EQ(second.node->parent(), root.get());
   EXPECT_EQ(second.weapon->mCollider, nullptr);
   EXPECT_EQ(second.node->GetComponent<PolygonCollider2D>(), nullptr);

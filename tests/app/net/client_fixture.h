@@ -3,11 +3,13 @@
 // the game server: it answers by path from a table and keeps every request it saw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include "app/frame/root_scene.h"
 #include "app/game/player.h"
 #include "app/net/client.h"
 #include "app/net/report_mgr.h"
@@ -20,7 +22,7 @@
 
 namespace apptest {
 
-// The long-lived task host of the tests.
+// A task host of the tests (a window's behaviour).
 class HostBehaviour : public engine::Component {};
 
 struct Canned {
@@ -58,8 +60,12 @@ class ClientTest : public enginetest::EngineTest {
     peer.Post(".*", answer);
     peer.Get(".*", answer);
     peer.Start();
+    // The global node as the first scene makes it: task host and the one audio source.
     globalNode = engine::Node::Create("GlobalObject");
-    host = globalNode->AddComponent<HostBehaviour>();
+    app::RootScene::globalObject = globalNode;
+    host = globalNode->AddComponent<app::MyBehaviour>();
+    app::RootScene::myBehaviour = host;
+    app::RootScene::globalAudioSource = globalNode->AddComponent<engine::AudioSource>();
     ASSERT_TRUE(app::Client::SetTestBaseOverride(peer.Base()));
   }
 
@@ -70,6 +76,9 @@ class ClientTest : public enginetest::EngineTest {
     peer.Stop();
     app::Client::ClearTestBaseOverride();
     app::Client::only(nullptr);
+    app::RootScene::globalObject.reset();
+    app::RootScene::myBehaviour = nullptr;
+    app::RootScene::globalAudioSource = nullptr;
     EngineTest::TearDown();
   }
 
@@ -82,6 +91,12 @@ class ClientTest : public enginetest::EngineTest {
 
   // Gives the session the peer's public key, as a login answer would.
   void KnowServerKey() { app::User::only().publicKey = ServerKey().PublicBase64(); }
+
+  // How often the win sound was played on the global audio source.
+  int WinSounds() const {
+    const auto& played = app::RootScene::globalAudioSource->played();
+    return static_cast<int>(std::count(played.begin(), played.end(), "Sounds/win"));
+  }
 
   bool Until(const std::function<bool()>& done) { return nettest::RunFramesUntil(done); }
   // Lets a few more frames pass (for requests that should not come).
@@ -124,7 +139,7 @@ class ClientTest : public enginetest::EngineTest {
   std::shared_ptr<engine::ManualClock> clock;
   nettest::LocalHttpPeer peer;
   engine::NodePtr globalNode;
-  HostBehaviour* host = nullptr;
+  app::MyBehaviour* host = nullptr;
   std::mutex mutex;
   std::map<std::string, Canned> answers;
 };

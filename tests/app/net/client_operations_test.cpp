@@ -342,7 +342,7 @@ TEST_F(OperationsTest, RewardResultsAndDisplayRefresh) {
   };
   for (auto& c : cases) {
     UserConfig::lotteryTodayTotal = 1000;
-    int before = app::CurrencyBehaviour::winSoundRequests;
+    int before = WinSounds();
     bool ok = false;
     int32_t variation = 0;
     Run("reward/real_time_reward", R"({"variation":20,"currentAmount":120})", [&](auto done) {
@@ -354,7 +354,7 @@ TEST_F(OperationsTest, RewardResultsAndDisplayRefresh) {
     });
     EXPECT_TRUE(ok);
     EXPECT_EQ(User::only().currency, 120);
-    EXPECT_EQ(app::CurrencyBehaviour::winSoundRequests - before, c.refreshes ? 1 : 0);
+    EXPECT_EQ(WinSounds() - before, c.refreshes ? 1 : 0);
     EXPECT_EQ(UserConfig::lotteryTodayTotal, c.lotteryTotalAfter);
   }
 

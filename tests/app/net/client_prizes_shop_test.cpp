@@ -84,7 +84,7 @@ TEST_F(PrizeShopTest, SlotMachineSpinAndPieces) {
     SCOPED_TRACE(c.answer);
     User::only().currency = 500;
     User::only().currencyDelta = 0;
-    int sounds = app::CurrencyBehaviour::winSoundRequests;
+    int sounds = WinSounds();
     Answer("user_prop/slot_machine_lottery", 200, c.answer);
     bool done = false;
     std::string code;
@@ -99,7 +99,7 @@ TEST_F(PrizeShopTest, SlotMachineSpinAndPieces) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(amount, c.amount);
     EXPECT_EQ(User::only().currency, c.currency);
-    EXPECT_EQ(app::CurrencyBehaviour::winSoundRequests, sounds);  // the scene refreshes later
+    EXPECT_EQ(WinSounds(), sounds);  // the scene refreshes later
   }
 
   KnowServerKey();
@@ -275,12 +275,12 @@ TEST_F(PrizeShopTest, RecordsMessagesAndRoll) {
 
   KnowServerKey();
   User::only().currency = 1000;
-  int sounds = app::CurrencyBehaviour::winSoundRequests;
+  int sounds = WinSounds();
   EXPECT_TRUE(Done("read_message", R"([{"rewardRespondDto":{"variation":50,"currentAmount":1050}},{}])",
                    [&](auto cb) { client().MessagesRead({4, 5}, cb); }));
   EXPECT_EQ(User::only().currency, 1050);
   EXPECT_EQ(User::only().currencyDelta, 50);
-  EXPECT_EQ(app::CurrencyBehaviour::winSoundRequests, sounds + 1);
+  EXPECT_EQ(WinSounds(), sounds + 1);
   EXPECT_EQ(common::CompactJson(OpenedAt("read_message")), R"({"messageIdList":[4,5]})");
 
   auto roll = List<app::Redeem>(

@@ -8,50 +8,14 @@
 #include "app/ui/layout_element.h"
 #include "app/ui/text_element.h"
 #include "engine/media/font.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "ui_fixture.h"
 
 using namespace app;
 using engine::Vec2;
 
 namespace {
 
-// Elements with pictures of known sizes, in a resource folder of their own.
-class ElementsTest : public enginetest::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    assets = dataDir / "assets";
-    std::filesystem::create_directories(assets / "Textures");
-    Picture("Textures/wide", 1125, 300);
-    Picture("Textures/banner", 1125, 1000);
-    Picture("Textures/tall", 1000, 3000);
-    Picture("Textures/icon", 40, 20);
-    engine::Resources::SetRoot(assets);
-  }
-  void TearDown() override {
-    engine::Resources::SetRoot({});
-    EngineTest::TearDown();
-  }
-  void Picture(const std::string& path, int w, int h) {
-    engine::Texture::FromRgba(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 255))
-        ->SavePng(assets / (path + ".png"));
-  }
-  std::shared_ptr<CanvasElement> Canvas() {
-    auto c = std::make_shared<CanvasElement>("Canvas");
-    c->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
-    engine::LayoutSystem::RunPass();
-    return c;
-  }
-  // Lower-left corner and size in the parent's frame, from the parent's lower-left corner.
-  static engine::Rect InParent(RootElement& e) {
-    auto& rt = e.rectTransform();
-    engine::Rect p = rt.ParentRect();
-    engine::Rect r = rt.rect();
-    engine::Vec3 pos = e.transform().localPosition();
-    return {pos.x + r.x - p.x, pos.y + r.y - p.y, r.width, r.height};
-  }
-  std::filesystem::path assets;
-};
+using uitest::ElementsTest;
 
 TEST_F(ElementsTest, NewElementHasTheDefaultRectangle) {
   auto e = std::make_shared<RootElement>("E");
@@ -191,6 +155,8 @@ TEST_F(ElementsTest, ImageWithoutPictureIsAnInvisiblePlaceholder) {
 }
 
 TEST_F(ElementsTest, AspectFillCoversTheReferenceArea) {
+  Picture("Textures/banner", 1125, 1000);
+  Picture("Textures/tall", 1000, 3000);
   struct Case {
     const char* picture;
     Vec2 expected;

@@ -92,31 +92,46 @@ TEST_F(PhysicsTest, DisabledCollidersTouchNothingUntilEnabledAgain) {
   EXPECT_NEAR(ball->WorldPosition().y, 1.0f, 0.03f);
 }
 
-// Destroys whatever touches it and builds a new body in its place.
+enum class Undo { DestroyNode, DisableCollider, DeactivateNode };
+
+// Takes whatever touches it out of the world and builds a new body elsewhere.
 struct Popper : Component {
+  explicit Popper(Undo how) : how(how) {}
   void OnContactEnter(const Contact2D& c) override {
     ++hits;
-    c.other->DestroyNow();
+    if (how == Undo::DestroyNode) c.other->DestroyNow();
+    if (how == Undo::DisableCollider) c.otherCollider->SetEnabled(false);
+    if (how == Undo::DeactivateNode) c.other->SetActive(false);
     auto n = Node::Create("Debris");
     n->SetLocalPosition({20, 0, 0});
     n->AddComponent<Rigidbody2D>();
     n->AddComponent<CircleCollider2D>(0.2f);
   }
+  Undo how;
   int hits = 0;
 };
 
 TEST_F(PhysicsTest, HooksMayDestroyAndCreateBodiesWhileContactsAreDelivered) {
-  // The ball lands on two boxes in the same step. The first box to hear of it destroys the
-  // ball, so the second contact of that step is dropped: nobody hears from a destroyed body.
-  auto left = StaticBox("Left", {-0.6f, 0, 0}, {1, 1});
-  auto right = StaticBox("Right", {0.6f, 0, 0}, {1, 1});
-  auto* leftPop = left->AddComponent<Popper>();
-  auto* rightPop = right->AddComponent<Popper>();
-  auto ball = Ball("Ball", {0, 3, 0});
-  Steps(120);
-  EXPECT_TRUE(ball->destroyed());
-  EXPECT_EQ(leftPop->hits + rightPop->hits, 1);
-  EXPECT_EQ(world().bodyCount(), 3) << "two boxes and one debris body";
+  // The ball lands on two boxes in the same step. The first box to hear of it takes the
+  // ball out, so the second contact of that step is dropped: nothing hears from a body that
+  // is gone or switched off.
+  for (Undo how : {Undo::DestroyNode, Undo::DisableCollider, Undo::DeactivateNode}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    auto left = StaticBox("Left", {-0.6f, 0, 0}, {1, 1});
+    auto right = StaticBox("Right", {0.6f, 0, 0}, {1, 1});
+    auto* leftPop = left->AddComponent<Popper>(how);
+    auto* rightPop = right->AddComponent<Popper>(how);
+    auto ball = Ball("Ball", {0, 3, 0});
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    Steps(120);
+    EXPECT_EQ(leftPop->hits + rightPop->hits, 1);
+    if (!ball->destroyed()) {  // a destroyed ball's log went with it
+      EXPECT_LE(ballLog->entries.size(), 1u);
+    }
+    EXPECT_EQ(world().bodyCount(), how == Undo::DestroyNode ? 3 : 4) << "boxes, debris (and the ball)";
+    while (!scenes().activeScene()->rootNodes().empty())
+      scenes().activeScene()->rootNodes().front()->DestroyNow();
+  }
 }
 
 }  // namespace

@@ -96,3 +96,42 @@ TEST_F(ImageTest, WithoutSpriteItIsAPlainColourQuad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageTest, SpriteMeshCoversOnlyTheCoveredPixels) {
+  // A 10 x 10 picture whose only opaque pixels are columns 2..4 of rows 6..7 (rows down).
+  std::vector<uint8_t> px(10 * 10 * 4, 0);
+  for (int y = 6; y <= 7; ++y)
+    for (int x = 2; x <= 4; ++x) px[(y * 10 + x) * 4 + 3] = 255;
+  Image* img = MakeImage({100, 100}, Sprite::FromTexture(Texture::FromRgba(10, 10, px)));
+  UIMesh full;
+  img->BuildMesh(full);
+  img->SetUseSpriteMesh(true);
+  UIMesh tight;
+  img->BuildMesh(tight);
+  ASSERT_EQ(tight.vertices.size(), 4u);
+  float minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9, minV = 1, maxV = 0;
+  for (auto& v : tight.vertices) {
+    minX = std::min(minX, v.position.x);
+    maxX = std::max(maxX, v.position.x);
+    minY = std::min(minY, v.position.y);
+    maxY = std::max(maxY, v.position.y);
+    minV = std::min(minV, v.uv.y);
+    maxV = std::max(maxV, v.uv.y);
+  }
+  // Pixels 2..4 across of a 100-unit rectangle centred on the pivot: -30 to 0.
+  EXPECT_FLOAT_EQ(minX, -30);
+  EXPECT_FLOAT_EQ(maxX, 0);
+  // Rows 6..7 from the top are 2..3 from the bottom: -30 to -10.
+  EXPECT_FLOAT_EQ(minY, -30);
+  EXPECT_FLOAT_EQ(maxY, -10);
+  EXPECT_FLOAT_EQ(minV, 0.6f);
+  EXPECT_FLOAT_EQ(maxV, 0.8f);
+  // A picture with nothing in it draws nothing.
+  img->SetSprite(Sprite::FromTexture(Texture::FromRgba(4, 4, {})));
+  img->BuildMesh(tight);
+  EXPECT_TRUE(tight.vertices.empty());
+}
+
+}  // namespace

@@ -46,8 +46,8 @@ void GalleryScene::LoadUI() {
   leaves->SetParent(*bg);
 
   logo = std::make_shared<SkeletonElement>("Logo");
-  logo->SetAnchor({0.5f, 0.9f});
-  logo->SetLocalScale({16, 16, 1});
+  logo->SetAnchor({0.5f, 0.885f});
+  logo->SetLocalScale({12, 12, 1});
   logo->SetParent(*canvas);
   logo->SetPath("Animations/Logo/logo");
 
@@ -64,10 +64,6 @@ void GalleryScene::OnStart() {
 
 void GalleryScene::BuildButtons() {
   Label(*canvas, "Buttons", {0.5f, 0.8f}, {0, 0}, 44);
-  struct Spec {
-    const char* label;
-    float x;
-  };
   auto play = std::make_shared<ButtonElement>("Play");
   play->SetAnchor({0.5f, 0.75f});
   play->SetSpriteName("Textures/Buttons/button_bg_big");
@@ -105,13 +101,12 @@ void GalleryScene::BuildButtons() {
 
   auto toast = std::make_shared<ButtonElement>("Toast");
   toast->SetAnchor({0.5f, 0.69f});
-  toast->SetSize({380, 120});
+  toast->SetSpriteName("Textures/Buttons/button_update");
+  toast->SetScale(0.6f);
   toast->SetLocalPosition(engine::Vec2{260, 0});
-  toast->SetColor(Default::mainTextColor);
-  toast->image->SetColor(Default::mainTextColor);
   toast->textElement()->SetText("Show toast");
   toast->textElement()->SetFontSize(44);
-  toast->textElement()->SetColor({1, 1, 1, 1});
+  toast->textElement()->SetFontStyle(engine::FontStyle::Bold);
   toast->onClick().AddListener([] { Toast::ShowToast("Copied", 2); });
   toast->SetParent(*canvas);
 }

@@ -281,6 +281,22 @@ TEST_F(RenderTest, InactiveNodesAndDisabledGraphicsDrawNothing) {
   EXPECT_EQ(At(187, 306), kBlack);
 }
 
+// At the full reference size a screen-sized picture is drawn whole (SDL's software filler
+// once crashed on triangles this large).
+TEST_F(RenderTest, FullScreenPictureAtTheReferenceSize) {
+  renderer = Renderer::Offscreen(1125, 2436);
+  ASSERT_TRUE(renderer);
+  auto* n = Place(canvasNode, "Bg", {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  n->rectTransform().SetAnchorMax({1, 1});
+  auto* pic = n->AddComponent<Picture>();
+  pic->texture = Solid(1125, 2436, 0, 0, 255);
+  n->SetLocalEulerAngles({0, 0, 0.5f});  // a hair off square: triangles, not a copy
+  Draw();
+  EXPECT_EQ(At(562, 1218), kBlue);
+  EXPECT_EQ(At(30, 30), kBlue);
+  EXPECT_EQ(At(1100, 2400), kBlue);
+}
+
 // World sprites go through the camera: 60 degrees of view at z -10, so at the game's depth
 // (z 10, 20 units away) the screen is 2 * 20 * tan(30) = 23.09 units high.
 class WorldTest : public RenderTest {

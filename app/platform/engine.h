@@ -32,6 +32,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/polygon_collider2d.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/physics/sprite_outline.h"
 #include "engine/render/runner.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/object_template.h"

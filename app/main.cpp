@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,9 @@ int main(int argc, char** argv) {
   auto& eng = engine::Engine::Get();
   engine::Log::Info(std::string("Woodspin ") + WOODSPIN_VERSION + ", assets " + engine::Resources::Root().string());
 
-  engine::Runner runner(run);
-  if (!runner.Open()) {
+  // The window (or the offscreen surface) first, so the scenes are built for the real screen.
+  auto runner = std::make_unique<engine::Runner>(run);
+  if (!runner->Open()) {
     engine::Engine::Shutdown();
     return 1;
   }
@@ -105,8 +107,10 @@ int main(int argc, char** argv) {
   script->second(*scriptNode);
   scriptNode.reset();
 
-  int rc = runner.Run();
+  int rc = runner->Run();
   engine::Log::Info("Woodspin exits after " + std::to_string(loop.frameCount()) + " frames");
+  engine::Input::SetBackButtonHandler(nullptr);
+  runner.reset();  // the window goes before the engine it draws
   engine::Engine::Shutdown();
   return rc;
 }

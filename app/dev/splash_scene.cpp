@@ -1,6 +1,7 @@
 #include "app/dev/splash_scene.h"
 
 #include "app/dev/dev_start_scene.h"
+#include "app/dev/gallery_scene.h"
 #include "app/frame/window_element.h"
 #include "app/ui/image_element.h"
 #include "app/ui/text_element.h"
@@ -63,6 +64,7 @@ const std::map<std::string, ScriptAdder>& StartScripts() {
       {"DevStartScene", [](engine::Node& n) { n.AddComponent<DevStartScene>(); }},
       // The game needs a signed-in player: sign in first, then open it.
       {"GameScene", [](engine::Node& n) { n.AddComponent<DevStartScene>(); }},
+      {"Gallery", [](engine::Node& n) { n.AddComponent<GalleryScene>(); }},
   };
   return scripts;
 }

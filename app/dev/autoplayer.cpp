@@ -17,12 +17,12 @@ namespace app::dev {
 namespace {
 
 // A thrown knife touches a stuck one whose handle is closer than ~13 degrees to the bottom
-// of the target (where thrown knives land); keep clear of that, now and on arrival.
-constexpr float kSafeDegrees = 20;
-// From the tap to the knife's arrival at the rim, in seconds (7.6 units at 50 a second,
+// of the target (where thrown knives land); keep a little more than that.
+constexpr float kSafeDegrees = 18;
+// Physics steps from the tap to the knife's arrival at the rim (7.6 units at 50 a second,
 // plus the frame in which the tap is read).
-constexpr float kFlightSeconds = 0.19f;
-constexpr float kStepsPerSecond = 50;
+constexpr int kFlightSteps = 10;
+
 // Frames to wait after a tap before the next, so that a tap's result is seen first.
 constexpr int kTapGapFrames = 12;
 
@@ -64,24 +64,63 @@ bool TapButton(WindowElement& window, const std::string& name) {
   return true;
 }
 
-// No stuck knife passes near the landing point between now and the knife's arrival, at
-// the target's present speed.
-bool PathIsClear(GameScene& game) {
-  // The running plan's step; plans that bounce back may turn either way during a flight.
+// How far the target may turn during a flight, as [least, most] degrees: the running plan
+// is followed step by step; once it would end, the next one may turn either way.
+void TurnRange(float& least, float& most) {
   const RotationConfig& plan = RotationConfig::only();
-  float step = plan.planSpeed * (plan.clockwise ? 1.0f : -1.0f);
-  float turn = step * kStepsPerSecond * kFlightSeconds;
-  bool bothWays = !plan.hasPlan || plan.planIndex == 1 || plan.planIndex == 2;
+  float s = plan.planSpeed * (plan.clockwise ? 1.0f : -1.0f);
+  float forward = plan.currentRotate, back = plan.currentBounceRotate;
+  int extra = plan.currentTimes;
+  float bounce = plan.planIndex == 1 ? 20.0f : 60.0f;
+  float forwardAll = plan.planIndex == 1 || plan.planIndex == 2 ? 120.0f : plan.planIndex == 3 ? 45.0f : 540.0f;
+  int stops = plan.planIndex == 3 ? 30 : 60;
+  float angle = 0;
+  least = most = 0;
+  bool known = plan.hasPlan;
+  for (int i = 0; i < kFlightSteps; ++i) {
+    if (!known) {
+      // A plan drawn anew: any direction, at most the fastest speed of these levels.
+      float span = (kFlightSteps - i) * std::max(plan.planSpeed, 4.2f);
+      least = std::min(least, angle - span);
+      most = std::max(most, angle + span);
+      return;
+    }
+    float step = s;
+    if (plan.planIndex == 1 || plan.planIndex == 2) {
+      if (forward < forwardAll) {
+        forward += plan.planSpeed;
+      } else if (back < bounce) {
+        back += plan.planSpeed;
+        step = -s;
+      } else {
+        known = false;
+      }
+    } else if (plan.planIndex == 3 || plan.planIndex == 4) {
+      if (forward < forwardAll) {
+        forward += plan.planSpeed;
+      } else if (extra < stops) {
+        ++extra;
+      } else {
+        known = false;
+      }
+    }
+    angle += step;
+    least = std::min(least, angle);
+    most = std::max(most, angle);
+  }
+}
+
+// No stuck knife passes near the landing point between now and the knife's arrival.
+bool PathIsClear(GameScene& game) {
+  float least = 0, most = 0;
+  TurnRange(least, most);
   engine::Vec3 centre = game.target->transform().WorldPosition();
   for (auto& knife : game.targetScript->attachWeapons) {
     if (!knife || knife->destroyed()) continue;
     engine::Vec3 p = knife->WorldPosition();
     float angle = std::atan2(p.y - centre.y, p.x - centre.x) * 180.0f / 3.14159265f;
     float now = std::remainder(angle + 90.0f, 360.0f);  // 0 at the bottom
-    float lo = std::min(now, now + turn), hi = std::max(now, now + turn);
-    if (bothWays) lo = now - std::fabs(turn), hi = now + std::fabs(turn);
-    lo -= kSafeDegrees;
-    hi += kSafeDegrees;
+    float lo = now + least - kSafeDegrees, hi = now + most + kSafeDegrees;
     for (float k : {-360.0f, 0.0f, 360.0f})
       if (lo <= k && k <= hi) return false;
   }

@@ -1,0 +1,159 @@
+// The headless game against a real server on a free loopback port: it signs in as a guest,
+// plays its own taps through the first round (boss level included), takes the plain reward
+// in the win window, and the server's ledger holds exactly that reward.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBinaryDir = WOODSPIN_BINARY_DIR;
+
+// One woodspin-server on a port of its choosing; stopped when this goes.
+class Server {
+ public:
+  explicit Server(const fs::path& dataDir) {
+    std::string binary = kBinaryDir + "/server/woodspin-server";
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    mPid = fork();
+    if (mPid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      execl(binary.c_str(), binary.c_str(), "serve", "--port", "0", "--data", dataDir.c_str(), nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    close(out[0]);
+    const std::string prefix = "listening on ";
+    if (line.rfind(prefix, 0) != 0) throw std::runtime_error("server did not start: " + line);
+    mUrl = line.substr(prefix.size());
+  }
+  ~Server() {
+    if (mPid > 0) {
+      ::kill(mPid, SIGTERM);
+      waitpid(mPid, nullptr, 0);
+    }
+  }
+  const std::string& url() const { return mUrl; }
+
+ private:
+  pid_t mPid = -1;
+  std::string mUrl;
+};
+
+struct AppRun {
+  int status = -1;
+  std::string output;
+};
+
+AppRun RunApp(const std::string& env, const std::string& args) {
+  AppRun r;
+  std::string cmd = env + " " + kBinaryDir + "/app/woodspin " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+struct LedgerRow {
+  int64_t user = 0, amount = 0, balanceAfter = 0;
+  std::string reason;
+};
+
+std::vector<LedgerRow> Ledger(const fs::path& store) {
+  std::vector<LedgerRow> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return rows;
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT user_id, amount, balance_after, reason FROM ledger ORDER BY id", -1, &st, nullptr) ==
+      SQLITE_OK) {
+    while (sqlite3_step(st) == SQLITE_ROW)
+      rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2),
+                      reinterpret_cast<const char*>(sqlite3_column_text(st, 3))});
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return rows;
+}
+
+int64_t Balance(const fs::path& store, int64_t user) {
+  sqlite3* db = nullptr;
+  int64_t balance = -1;
+  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT balance FROM users WHERE id = ?", -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_int64(st, 1, user);
+      if (sqlite3_step(st) == SQLITE_ROW) balance = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return balance;
+}
+
+class FirstRoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("woodspin-e2e-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(FirstRoundTest, TheAppPlaysThroughTheBossLevelAndIsPaidTheRoundRewardOnce) {
+  Server server(dir / "server");
+  ASSERT_EQ(server.url().rfind("http://127.0.0.1:", 0), 0u) << server.url();
+  // The host's settings and the app's data in private folders; ads are watched to the end.
+  std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
+                    " XDG_DATA_HOME=" + (dir / "data").string() + " WOODSPIN_HOST_AD_OUTCOME=success";
+  AppRun app = RunApp(env, "--headless --frames 20000 --scene GameScene --server " + server.url() + " --autoplay 6");
+  ASSERT_EQ(app.status, 0) << app.output;
+  EXPECT_NE(app.output.find("GameScene start"), std::string::npos) << app.output;
+  EXPECT_NE(app.output.find("new/game/levelUp, success"), std::string::npos) << app.output;
+  EXPECT_NE(app.output.find("Autoplay taps Get Button"), std::string::npos) << app.output;
+  EXPECT_NE(app.output.find("Autoplay reached level 6"), std::string::npos) << app.output;
+
+  fs::path store = dir / "server" / "woodspin.sqlite";
+  auto rows = Ledger(store);
+  ASSERT_FALSE(rows.empty());
+  int64_t user = rows.front().user;
+  int roundRows = 0;
+  int64_t sum = 0;
+  for (auto& r : rows) {
+    EXPECT_EQ(r.user, user) << "one player";
+    sum += r.amount;
+    EXPECT_EQ(r.balanceAfter, sum) << r.reason;
+    if (r.reason == "level_up") {
+      ++roundRows;
+      EXPECT_EQ(r.amount, 100) << "the plain round reward of the development settings";
+    }
+  }
+  EXPECT_EQ(roundRows, 1);
+  EXPECT_EQ(Balance(store, user), sum);
+}
+
+}  // namespace

@@ -7,12 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/app/program_run.h"
 
 namespace {
 
@@ -55,24 +55,6 @@ class Server {
   pid_t mPid = -1;
   std::string mUrl;
 };
-
-struct AppRun {
-  int status = -1;
-  std::string output;
-};
-
-AppRun RunApp(const std::string& env, const std::string& args) {
-  AppRun r;
-  std::string cmd = env + " " + kBinaryDir + "/app/woodspin " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
 struct LedgerRow {
   int64_t user = 0, amount = 0, balanceAfter = 0;
@@ -130,7 +112,8 @@ TEST_F(FirstRoundTest, TheAppPlaysThroughTheBossLevelAndIsPaidTheRoundRewardOnce
   // The host's settings and the app's data in private folders; ads are watched to the end.
   std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
                     " XDG_DATA_HOME=" + (dir / "data").string() + " WOODSPIN_HOST_AD_OUTCOME=success";
-  AppRun app = RunApp(env, "--headless --frames 20000 --scene GameScene --server " + server.url() + " --autoplay 6");
+  apptest::ProgramRun app =
+      apptest::RunApp("--headless --frames 20000 --scene GameScene --server " + server.url() + " --autoplay 6", env);
   ASSERT_EQ(app.status, 0) << app.output;
   EXPECT_NE(app.output.find("GameScene start"), std::string::npos) << app.output;
   EXPECT_NE(app.output.find("new/game/levelUp, success"), std::string::npos) << app.output;

@@ -5,6 +5,7 @@
 
 #include "app/dev/splash_scene.h"
 #include "frame_fixture.h"
+#include "tests/app/program_run.h"
 
 using namespace app;
 
@@ -31,23 +32,8 @@ TEST_F(DevStartupTest, SplashChangesSceneThenAWindowIsPushedAndPopped) {
   EXPECT_EQ(scenes().sceneCount(), 1);
 }
 
-// The program itself, as a player or a script starts it.
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-ProgramRun RunApp(const std::string& args) {
-  ProgramRun r;
-  std::string cmd = std::string(WOODSPIN_BINARY_DIR) + "/app/woodspin " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
+using apptest::ProgramRun;
+using apptest::RunApp;
 
 TEST(WoodspinProgram, HeadlessSixtyFramesRunTheSplashAndExitCleanly) {
   ProgramRun r = RunApp("--headless --frames 60");

@@ -2,6 +2,7 @@
 // An ImageElement drawn by a RadiusImage: a white rectangle with radius 0 until configured.
 #include "app/ui/image_element.h"
 #include "app/ui/radius_image.h"
+#include "app/ui/text_element.h"
 
 namespace app {
 

@@ -18,13 +18,14 @@ nlohmann::json ReadJson(const std::string& path) {
   return nlohmann::json::parse(in, nullptr, false);
 }
 
-TEST(GameBodyAssetsTest, EveryPictureTheBodiesNameHasASource) {
+TEST(GameBodyAssetsTest, EveryPictureAndSoundTheBodiesNameHasASource) {
   std::vector<std::string> pictures = {"Textures/Weapons/default", "Textures/currency_44",
                                        "Textures/BossLevel/banner"};
   for (int n = 1; n < 16; ++n) pictures.push_back("Textures/Weapons/" + std::to_string(n));
   for (int n = 0; n <= 4; ++n)
     for (int i = 1; i <= 3; ++i) pictures.push_back(app::TargetPieceBehaviour::PiecePicture(n, i));
   for (auto& p : pictures) EXPECT_TRUE(fs::exists(kAssets / (p + ".svg"))) << p;
+  EXPECT_TRUE(fs::exists(kAssets / "Sounds/wood.wav"));
 }
 
 // The controllers hold the states and triggers the behaviours use, and their clips exist.

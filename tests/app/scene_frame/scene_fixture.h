@@ -19,6 +19,55 @@
 
 namespace scenetest {
 
+inline void Frames(int n = 1) { engine::Engine::Get().frameLoop().RunHeadlessFrames(n); }
+// The device back button as the desktop gives it: Escape, then one frame.
+inline void PressBack() {
+  engine::InputEvent e{engine::InputEvent::Kind::KeyDown};
+  e.key = engine::Key::Escape;
+  engine::Input::Push(e);
+  Frames();
+}
+// The centre of an element on the screen (after the layout of the last frame).
+inline engine::Vec2 CentreOf(const app::RootElement& element) {
+  engine::Mat4 m;
+  if (!engine::ScreenSpace::NodeToScreen(*element.gameObject, m)) return {-1, -1};
+  engine::PixelRect r = engine::ScreenSpace::RectOnScreen(m, element.gameObject->rectTransform().rect());
+  return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+}
+// A finger down and up on the element's centre, each in its own frame.
+inline void Tap(const app::RootElement& element) {
+  engine::Vec2 at = CentreOf(element);
+  engine::Input::PointerDown(at, 1);
+  Frames();
+  engine::Input::PointerUp(at, 1);
+  Frames();
+}
+// A text on the screen now, anywhere in the open scenes (toasts hang under the global node).
+inline bool TextShown(const std::string& text) {
+  std::function<bool(engine::Node&)> walk = [&](engine::Node& n) {
+    if (!n.activeSelf()) return false;
+    if (auto* t = n.GetComponent<engine::Text>(); t && t->text() == text) return true;
+    for (auto& c : n.children())
+      if (walk(*c)) return true;
+    return false;
+  };
+  for (auto* s : engine::Engine::Get().scenes().openScenes())
+    for (auto& r : s->rootNodes())
+      if (walk(*r)) return true;
+  return false;
+}
+
+inline int CountNodesNamed(const std::string& name) {
+  int n = 0;
+  std::function<void(engine::Node&)> walk = [&](engine::Node& x) {
+    if (x.name() == name) ++n;
+    for (auto& c : x.children()) walk(*c);
+  };
+  for (auto* s : engine::Engine::Get().scenes().openScenes())
+    for (auto& r : s->rootNodes()) walk(*r);
+  return n;
+}
+
 class SceneTest : public frametest::FrameTest {
  protected:
   void SetUp() override {
@@ -58,28 +107,9 @@ class SceneTest : public frametest::FrameTest {
   }
 
   void Frames(int n = 1) { loop().RunHeadlessFrames(n); }
-  // The device back button as the desktop gives it: Escape, then one frame.
-  void PressBack() {
-    engine::InputEvent e{engine::InputEvent::Kind::KeyDown};
-    e.key = engine::Key::Escape;
-    engine::Input::Push(e);
-    Frames();
-  }
-  // The centre of an element on the screen (after the layout of the last frame).
-  static engine::Vec2 CentreOf(const app::RootElement& element) {
-    engine::Mat4 m;
-    if (!engine::ScreenSpace::NodeToScreen(*element.gameObject, m)) return {-1, -1};
-    engine::PixelRect r = engine::ScreenSpace::RectOnScreen(m, element.gameObject->rectTransform().rect());
-    return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-  }
-  // A finger down and up on the element's centre, each in its own frame.
-  void Tap(const app::RootElement& element) {
-    engine::Vec2 at = CentreOf(element);
-    engine::Input::PointerDown(at, 1);
-    Frames();
-    engine::Input::PointerUp(at, 1);
-    Frames();
-  }
+  static void PressBack() { scenetest::PressBack(); }
+  static engine::Vec2 CentreOf(const app::RootElement& e) { return scenetest::CentreOf(e); }
+  static void Tap(const app::RootElement& e) { scenetest::Tap(e); }
 
   std::filesystem::path hostDir;
 };

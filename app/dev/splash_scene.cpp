@@ -1,5 +1,6 @@
 #include "app/dev/splash_scene.h"
 
+#include "app/dev/frame_demo_scenes.h"
 #include "app/frame/window_element.h"
 #include "app/ui/image_element.h"
 #include "app/ui/text_element.h"
@@ -56,10 +57,14 @@ engine::Task WindowDemoScene::PushAndPop() {
 }
 
 const std::map<std::string, ScriptAdder>& StartScripts() {
-  static const std::map<std::string, ScriptAdder> scripts = {
-      {"SplashScene", [](engine::Node& n) { n.AddComponent<SplashScene>(); }},
-      {"WindowDemoScene", [](engine::Node& n) { n.AddComponent<WindowDemoScene>(); }},
-  };
+  static const std::map<std::string, ScriptAdder> scripts = [] {
+    std::map<std::string, ScriptAdder> all = {
+        {"SplashScene", [](engine::Node& n) { n.AddComponent<SplashScene>(); }},
+        {"WindowDemoScene", [](engine::Node& n) { n.AddComponent<WindowDemoScene>(); }},
+    };
+    AddFrameDemoScripts(all);
+    return all;
+  }();
   return scripts;
 }
 

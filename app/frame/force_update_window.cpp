@@ -23,6 +23,10 @@ ForceUpdateWindow::ForceUpdateWindow() : MyWindowElement("ForceUpdateWindow", "O
   update = std::make_shared<ButtonElement>("Update");
   update->SetAnchor({0.5f, 0.5f});
   update->SetSpriteName("Textures/Buttons/button_update");
+  // The picture is a plain button: the label says what it does.
+  update->textElement()->SetFontSize(72);
+  update->textElement()->SetFontStyle(engine::FontStyle::Bold);
+  update->textElement()->SetText("UPDATE");
   update->onClick().AddListener([this] { UpdateTap(); });
   update->SetParent(*layout);
 }

@@ -20,11 +20,11 @@ GameoverWindow::GameoverWindow() : WindowElement("GameoverWindow") {
 
   auto target = std::make_shared<ImageElement>("Target", "Textures/game_target");
   target->SetParent(*layout);
-  // The grey picture covers the target from the top edge down: the countdown.
+  // The mask on the target uncovers its grey child from the top edge down: the countdown.
   auto gray = std::make_shared<ImageElement>("Gray Target", "Textures/game_target_gray");
   gray->SetAnchor({0.5f, 0.5f});
   gray->SetParent(*target);
-  mask = gray->AddComponent<TargetMaskBehaviour>();
+  mask = target->AddComponent<TargetMaskBehaviour>();
   mask->endCallback = [this] {
     thanks->SetEnabled(true);
     thanks->textElement()->SetColor(kThanksColor);

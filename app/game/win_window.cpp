@@ -34,7 +34,9 @@ WinWindow::WinWindow() : WindowElement("WinWindow") {
   currencyLayout->horizontalLayout->childAlignment = engine::TextAnchor::MiddleCenter;
   currencyLayout->SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
   currencyLayout->SetParent(*halo);
-  std::make_shared<ImageElement>("Currency", "Textures/currency_36")->SetParent(*currencyLayout);
+  auto gem = std::make_shared<ImageElement>("Currency", "Textures/currency_36");
+  gem->SetSize({108, 108});  // the 36-unit picture at the toolkit's base unit, beside 96-point digits
+  gem->SetParent(*currencyLayout);
   levelend::Margin({20, 0})->SetParent(*currencyLayout);
   auto reward = std::make_shared<TextElement>("Count");
   reward->SetAlignment(engine::TextAnchor::MiddleLeft);

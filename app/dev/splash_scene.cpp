@@ -1,6 +1,8 @@
 #include "app/dev/splash_scene.h"
 
 #include "app/dev/frame_demo_scenes.h"
+#include "app/dev/gallery_scene.h"
+
 #include "app/frame/window_element.h"
 #include "app/ui/image_element.h"
 #include "app/ui/text_element.h"
@@ -61,6 +63,7 @@ const std::map<std::string, ScriptAdder>& StartScripts() {
     std::map<std::string, ScriptAdder> all = {
         {"SplashScene", [](engine::Node& n) { n.AddComponent<SplashScene>(); }},
         {"WindowDemoScene", [](engine::Node& n) { n.AddComponent<WindowDemoScene>(); }},
+        {"Gallery", [](engine::Node& n) { n.AddComponent<GalleryScene>(); }},
     };
     AddFrameDemoScripts(all);
     return all;

@@ -32,6 +32,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/polygon_collider2d.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/physics/sprite_outline.h"
+#include "engine/render/runner.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/object_template.h"
 #include "engine/ui/button.h"
@@ -40,4 +42,3 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
-#include "engine/render/runner.h"

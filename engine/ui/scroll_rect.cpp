@@ -69,10 +69,12 @@ Scrollbar* ScrollRect::verticalScrollbar() const {
 }
 void ScrollRect::SetHorizontalScrollbar(Scrollbar* s) {
   mHBar = s ? s->node().shared() : nullptr;
+  mHasPrev = false;  // the new bar learns the position at the next update
   HookScrollbar(s, 0);
 }
 void ScrollRect::SetVerticalScrollbar(Scrollbar* s) {
   mVBar = s ? s->node().shared() : nullptr;
+  mHasPrev = false;
   HookScrollbar(s, 1);
 }
 
@@ -164,7 +166,9 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
   Node* c = content();
   if (!c || !isActiveAndEnabled()) return;
   UpdateBounds();
-  mPointerStartLocal = EventSystem::ScreenToLocal(*viewport(), e.position);
+  // From where the finger went down: the content stays under the finger, the drag
+  // threshold is not lost.
+  mPointerStartLocal = EventSystem::ScreenToLocal(*viewport(), e.pressPosition);
   mContentStart = c->rectTransform().anchoredPosition();
   mDragging = true;
 }

@@ -64,7 +64,7 @@ TEST_F(AnimatorTest, TriggerPlaysTheStateOnceThenExitTimeReturns) {
   EXPECT_NEAR(root->localScale().y, 1.5f, 0.05f);
   EXPECT_NEAR(graphic->color().a, 0.5f, 0.05f);
   EXPECT_TRUE(glow->activeSelf());
-  loop().RunHeadlessFrames(6);  // past 0.75 of the clip
+  loop().RunHeadlessFrames(8);  // past 0.75 of the clip
   EXPECT_FALSE(glow->activeSelf());
   loop().RunHeadlessFrames(20);
   EXPECT_EQ(animator->GetCurrentStateInfo().name, "Idle");

@@ -80,7 +80,7 @@ TEST_F(ParticleTest, StopLetsParticlesRunOutAndRestartBeginsAgain) {
 }
 
 TEST_F(ParticleTest, QuadsForACanvasAreScaledAroundTheEmitter) {
-  auto* ps = Make(R"({"startLifetime": 5, "startSpeed": 0, "startSize": 10,
+  auto* ps = Make(R"({"startLifetime": 5, "startSpeed": 0, "startSize": 10, "shape": {"type": "point"},
                       "emission": {"rate": 0, "bursts": [{"time": 0, "count": 3}]}})");
   node->SetLocalPosition({100, 50, 0});
   auto canvasNode = Node::Create("UI Particle");

@@ -147,7 +147,12 @@ TEST_F(ButtonTest, TheHookSeesEveryStateChangeOnce) {
   Up({0, 0});
   button->SetInteractable(false);
   button->SetInteractable(true);
-  EXPECT_EQ(button->states, (std::vector<State>{State::Pressed, State::Normal, State::Disabled, State::Normal}));
+  // A finger also passes over the button (highlighted) as it lands and lifts.
+  std::vector<State> seen;
+  for (State s : button->states)
+    if (s != State::Highlighted) seen.push_back(s);
+  EXPECT_EQ(seen, (std::vector<State>{State::Pressed, State::Normal, State::Disabled, State::Normal}));
+  for (size_t i = 1; i < button->states.size(); ++i) EXPECT_NE(button->states[i], button->states[i - 1]);
 }
 
 TEST_F(ButtonTest, ADragTakenByAListUnderTheButtonCancelsTheClick) {

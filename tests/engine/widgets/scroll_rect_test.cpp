@@ -129,9 +129,9 @@ TEST_F(ScrollRectTest, ScrollbarFollowsHidesAndDrags) {
   auto* handle = Fill(barNode, "Handle");
   auto* handleImage = handle->AddComponent<Image>();
   auto* bar = barNode->AddComponent<Scrollbar>();
+  bar->SetDirection(Scrollbar::Direction::BottomToTop);
   bar->SetHandleRect(handle);
   bar->SetTargetGraphic(handleImage);
-  bar->SetDirection(Scrollbar::Direction::BottomToTop);
   scroll->SetVerticalScrollbar(bar);
   Frame();
   EXPECT_TRUE(barNode->activeSelf());

@@ -2,7 +2,6 @@
 
 #include "app/dev/frame_demo_scenes.h"
 #include "app/dev/gallery_scene.h"
-
 #include "app/frame/window_element.h"
 #include "app/ui/image_element.h"
 #include "app/ui/text_element.h"

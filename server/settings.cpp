@@ -100,7 +100,7 @@ void ReadEconomy(const Json& e, Economy& out) {
   if (out.slotGemAmounts.empty()) Bad(w + ".slotMachine.gemAmounts", "is empty");
   if (slot.contains("pieces")) {
     for (const Json& p : slot["pieces"]) {
-      PieceSpec piece;
+      PieceSettings piece;
       const std::string pw = w + ".slotMachine.pieces";
       Read(p, "code", piece.code, pw);
       Read(p, "name", piece.name, pw);
@@ -137,7 +137,7 @@ void ReadEconomy(const Json& e, Economy& out) {
   Read(shop, "areas", out.areas, w + ".shop");
   if (shop.contains("cards")) {
     for (const Json& c : shop["cards"]) {
-      CardSpec card;
+      CardSettings card;
       const std::string cw = w + ".shop.cards";
       Read(c, "id", card.id, cw);
       Read(c, "area", card.area, cw);

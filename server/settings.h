@@ -15,7 +15,7 @@ struct WheelPrize {
   int weight = 1;
 };
 
-struct PieceSpec {
+struct PieceSettings {
   std::string code;
   std::string name;
   std::string picture;
@@ -24,7 +24,7 @@ struct PieceSpec {
   int lotteryPeriodDays = 1;
 };
 
-struct CardSpec {
+struct CardSettings {
   std::int64_t id = 0;
   std::string area;
   std::string name;
@@ -68,7 +68,7 @@ struct Economy {
   int slotOddsGems = 30;
   int slotOddsNothing = 40;
   std::vector<std::int64_t> slotGemAmounts{10, 20, 50, 100};
-  std::vector<PieceSpec> pieces;
+  std::vector<PieceSettings> pieces;
 
   std::int64_t luckyPeriodSeconds = 86400;
   std::int64_t luckyClearingSeconds = 10;  // settlement: no bets between a draw time and the next opening
@@ -81,7 +81,7 @@ struct Economy {
   std::int64_t inviteeReward = 300;
 
   std::vector<std::string> areas;
-  std::vector<CardSpec> cards;
+  std::vector<CardSettings> cards;
 };
 
 struct Settings {

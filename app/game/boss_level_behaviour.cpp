@@ -3,17 +3,14 @@
 namespace app {
 
 void BossLevelBehaviour::OnStart() {
-  mBanner = engine::Node::Create(kBannerName);
-  mBanner->SetParent(&node());
+  mBanner = std::make_shared<SpriteElement>(kBannerName);
+  mBanner->KeepAliveWithNode();
+  mBanner->transform().SetParent(&node());
+  mBanner->SetOrder(kBannerOrder);
   // The node carries a scale of 500, so the banner draws at 2.
   mBanner->SetLocalScale({0.004f, 0.004f, 1});
-  mBanner->SetLocalPosition({0, 0.01f, 0});
-  auto* renderer = mBanner->AddComponent<engine::SpriteRenderer>();
-  renderer->SetSortingOrder(kBannerOrder);
-  if (auto sprite = engine::Sprite::Load(kBannerPicture))
-    renderer->SetSprite(std::move(sprite));
-  else
-    engine::Log::Info(std::string("Not found ") + kBannerPicture);
+  mBanner->SetLocalPosition(engine::Vec3{0, 0.01f, 0});
+  mBanner->SetSpriteName(kBannerPicture);
   // The controller (kControllerPath, playing "Show") comes with the animation module.
 }
 

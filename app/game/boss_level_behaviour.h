@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/platform/engine.h"
+#include "app/ui/sprite_element.h"
 
 namespace engine {
 class Animator;
@@ -20,7 +21,7 @@ class BossLevelBehaviour : public engine::Component {
 
   engine::Animator* animator = nullptr;  // the banner's controller
   std::function<void()> stopCallback;
-  engine::Node* banner() const { return mBanner.get(); }
+  SpriteElement* banner() const { return mBanner.get(); }
 
   // Shows the banner again (the node becomes active).
   void Show();
@@ -30,7 +31,7 @@ class BossLevelBehaviour : public engine::Component {
 
  private:
   void Finish();
-  engine::NodePtr mBanner;
+  std::shared_ptr<SpriteElement> mBanner;
 };
 
 }  // namespace app

@@ -25,7 +25,7 @@ void TargetPieceBehaviour::SetTargetNumber(int32_t n) {
     std::string path = PiecePicture(n, i + 1);
     engine::SpritePtr sprite = engine::Sprite::Load(path);
     if (!sprite) {
-      engine::Log::Info("Not found " + path);
+      engine::Log::Error("Not found " + path);
       continue;
     }
     if (pieces[i]) pieces[i]->SetSprite(std::move(sprite));

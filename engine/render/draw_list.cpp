@@ -1,6 +1,7 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -36,6 +37,10 @@ int ClipPolygon(const DrawVertex* in, int n, DrawVertex* out, const Edge& e) {
   return m;
 }
 
+PixelRect Grow(PixelRect r, Vec2 p) {
+  return {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
+}
+
 }  // namespace
 
 void DrawList::Clear() {
@@ -64,47 +69,59 @@ void DrawList::Emit(Run& run, const DrawVertex& v) {
   ++run.vertexCount;
 }
 
+void DrawList::ClipAndEmit(Run& run, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c,
+                           const PixelRect& r) {
+  const Edge edges[4] = {{true, r.x0, 1}, {true, r.x1, -1}, {false, r.y0, 1}, {false, r.y1, -1}};
+  DrawVertex poly[2][9] = {{a, b, c}, {}};
+  int n = 3, cur = 0;
+  for (const Edge& e : edges) {
+    n = ClipPolygon(poly[cur], n, poly[1 - cur], e);
+    cur = 1 - cur;
+    if (n < 3) return;
+  }
+  int base = run.vertexCount;
+  for (int k = 0; k < n; ++k) Emit(run, poly[cur][k]);
+  for (int k = 1; k + 1 < n; ++k) {
+    mIndices.insert(mIndices.end(), {base, base + k, base + k + 1});
+    run.indexCount += 3;
+  }
+}
+
 void DrawList::AddTriangles(const TexturePtr& texture, const DrawVertex* v, int vertexCount, const int32_t* idx,
                             int indexCount, const ScreenClip& clip) {
   if (vertexCount <= 0 || indexCount < 3 || clip.hidesEverything()) return;
-  bool inside = !clip.active;
-  if (!inside) {
-    inside = true;
-    for (int i = 0; i < vertexCount && inside; ++i) inside = clip.rect.Contains(v[i].position);
-  }
+  auto valid = [&](int i) { return idx[i] >= 0 && idx[i] < vertexCount; };
+  PixelRect box{1e30f, 1e30f, -1e30f, -1e30f};
+  for (int i = 0; i < vertexCount; ++i) box = Grow(box, v[i].position);
+  bool inside = !clip.active || (clip.rect.Contains({box.x0, box.y0}) && clip.rect.Contains({box.x1, box.y1}));
+  bool small = box.x1 - box.x0 <= kMaxPieceSpan && box.y1 - box.y0 <= kMaxPieceSpan;
   Run& run = RunFor(texture);
-  if (inside) {
+  if (inside && small) {
     // Nothing to cut: the mesh goes in as it is.
     int base = run.vertexCount;
     for (int i = 0; i < vertexCount; ++i) Emit(run, v[i]);
     for (int i = 0; i + 2 < indexCount; i += 3) {
-      if (idx[i] < 0 || idx[i + 1] < 0 || idx[i + 2] < 0 || idx[i] >= vertexCount || idx[i + 1] >= vertexCount ||
-          idx[i + 2] >= vertexCount)
-        continue;  // a broken mesh loses the triangle, not the frame
+      if (!valid(i) || !valid(i + 1) || !valid(i + 2)) continue;  // a broken mesh loses the triangle
       mIndices.insert(mIndices.end(), {base + idx[i], base + idx[i + 1], base + idx[i + 2]});
       run.indexCount += 3;
     }
     return;
   }
-  const Edge edges[4] = {{true, clip.rect.x0, 1}, {true, clip.rect.x1, -1},
-                         {false, clip.rect.y0, 1}, {false, clip.rect.y1, -1}};
+  const PixelRect bounds = clip.active ? clip.rect : PixelRect{-1e30f, -1e30f, 1e30f, 1e30f};
   for (int i = 0; i + 2 < indexCount; i += 3) {
-    int a = idx[i], b = idx[i + 1], c = idx[i + 2];
-    if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
-    DrawVertex poly[2][9] = {{v[a], v[b], v[c]}, {}};
-    int n = 3, cur = 0;
-    for (const Edge& e : edges) {
-      n = ClipPolygon(poly[cur], n, poly[1 - cur], e);
-      cur = 1 - cur;
-      if (n < 3) break;
+    if (!valid(i) || !valid(i + 1) || !valid(i + 2)) continue;
+    const DrawVertex &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
+    PixelRect tb = Grow(Grow(Grow(PixelRect{1e30f, 1e30f, -1e30f, -1e30f}, a.position), b.position), c.position);
+    PixelRect area = bounds.Intersect(tb);
+    if (area.x1 < area.x0 || area.y1 < area.y0) continue;
+    if (area.x1 - area.x0 <= kMaxPieceSpan && area.y1 - area.y0 <= kMaxPieceSpan) {
+      ClipAndEmit(run, a, b, c, bounds);
+      continue;
     }
-    if (n < 3) continue;
-    int base = run.vertexCount;
-    for (int k = 0; k < n; ++k) Emit(run, poly[cur][k]);
-    for (int k = 1; k + 1 < n; ++k) {
-      mIndices.insert(mIndices.end(), {base, base + k, base + k + 1});
-      run.indexCount += 3;
-    }
+    // Large triangles go in pieces on a fixed grid, so neighbouring pieces share exact edges.
+    for (float y = std::floor(area.y0 / kMaxPieceSpan) * kMaxPieceSpan; y < area.y1; y += kMaxPieceSpan)
+      for (float x = std::floor(area.x0 / kMaxPieceSpan) * kMaxPieceSpan; x < area.x1; x += kMaxPieceSpan)
+        ClipAndEmit(run, a, b, c, area.Intersect({x, y, x + kMaxPieceSpan, y + kMaxPieceSpan}));
   }
 }
 

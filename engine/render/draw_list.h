@@ -26,9 +26,15 @@ class DrawList {
     int firstIndex = 0, indexCount = 0;  // indices are relative to firstVertex
   };
 
+  // SDL 2's software triangle filler overflows on large triangles and reads outside its
+  // surfaces (a crash at the full 1125 x 2436); no triangle handed to it spans more pixels
+  // than this on either axis. Accelerated renderers lose nothing by it.
+  static constexpr float kMaxPieceSpan = 256;
+
   void Clear();
   // Appends triangles (three indices each), clipped to `clip` on the CPU: triangles are cut
-  // at the clip edges with their texture coordinates and colours interpolated.
+  // at the clip edges (and large ones into pieces) with their texture coordinates and
+  // colours interpolated.
   void AddTriangles(const TexturePtr& texture, const DrawVertex* vertices, int vertexCount,
                     const int32_t* indices, int indexCount, const ScreenClip& clip);
 
@@ -40,6 +46,7 @@ class DrawList {
  private:
   Run& RunFor(const TexturePtr& texture);
   void Emit(Run& run, const DrawVertex& v);
+  void ClipAndEmit(Run& run, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const PixelRect& r);
   std::vector<Run> mRuns;
   std::vector<SDL_Vertex> mVertices;
   std::vector<int> mIndices;

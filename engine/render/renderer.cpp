@@ -11,6 +11,7 @@ Renderer::Renderer(SDL_Renderer* r, SDL_Surface* target) : mRenderer(r), mSurfac
   if (SDL_GetRendererInfo(r, &info) == 0) {
     mVsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
     mAccelerated = info.flags & SDL_RENDERER_ACCELERATED;
+    mName = info.name ? info.name : "";
   }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }

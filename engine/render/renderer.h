@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
@@ -28,6 +29,7 @@ class Renderer {
   Vec2 OutputSize() const;
   bool vsync() const { return mVsync; }
   bool accelerated() const { return mAccelerated; }
+  const std::string& name() const { return mName; }  // SDL's name for the backend
 
   // Draws the open scenes as they stand now: sets the screen size, builds the triangles and
   // draws them over the clear colour. Does not present.
@@ -54,6 +56,7 @@ class Renderer {
   SDL_Renderer* mRenderer = nullptr;
   SDL_Surface* mSurface = nullptr;  // offscreen target, owned
   bool mVsync = false, mAccelerated = false;
+  std::string mName;
   std::map<uint64_t, Uploaded> mTextures;
   DrawList mList;
   int mDrawCalls = 0, mTriangles = 0;

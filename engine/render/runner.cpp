@@ -127,6 +127,10 @@ bool Runner::Open() {
     SDL_SetWindowMinimumSize(mWindow->window, 200, 300);
     mRenderer = Renderer::ForWindow(mWindow->window);
     if (!mRenderer) return false;
+    Vec2 px = mRenderer->OutputSize();
+    Log::Info("Window " + std::to_string(w) + "x" + std::to_string(h) + ", drawing " +
+              std::to_string(static_cast<int>(px.x)) + "x" + std::to_string(static_cast<int>(px.y)) + " pixels with " +
+              mRenderer->name() + (mRenderer->vsync() ? " (vsync)" : " (60 Hz cap)"));
     mWindow->audio = AudioOutput::Open();
     SDL_StartTextInput();
   }

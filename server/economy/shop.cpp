@@ -9,7 +9,7 @@
 namespace server::economy {
 namespace {
 
-common::Json CardItem(const CardSpec& card) {
+common::Json CardItem(const CardSettings& card) {
   common::Json item = common::Json::object();
   item["area"] = card.area;
   item["diamond"] = card.diamond;
@@ -40,7 +40,7 @@ common::Json Areas(Context& ctx) { return ctx.settings.economy.areas; }
 common::Json Cards(Context& ctx, const common::Json& data) {
   std::string area = TextField(data, "area", 128);
   common::Json answer = common::Json::array();
-  for (const CardSpec& card : ctx.settings.economy.cards) {
+  for (const CardSettings& card : ctx.settings.economy.cards) {
     if (card.area == area) answer.push_back(CardItem(card));
   }
   return answer;
@@ -50,8 +50,8 @@ common::Json Redeem(Context& ctx, std::int64_t uid, const common::Json& data) {
   std::int64_t id = IntField(data, "id");
   std::string email = TextField(data, "email", 254);
   std::string phone = TextField(data, "phone", 32);
-  const CardSpec* card = nullptr;
-  for (const CardSpec& c : ctx.settings.economy.cards) {
+  const CardSettings* card = nullptr;
+  for (const CardSettings& c : ctx.settings.economy.cards) {
     if (c.id == id) card = &c;
   }
   if (!card) Refuse(codes::kNotFound, 404);

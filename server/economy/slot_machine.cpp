@@ -32,15 +32,15 @@ void WriteProgress(Context& ctx, std::int64_t uid, const std::string& code, cons
       {uid, code, p.current, p.state});
 }
 
-const PieceSpec& FindPiece(Context& ctx, const std::string& code) {
-  for (const PieceSpec& piece : ctx.settings.economy.pieces) {
+const PieceSettings& FindPiece(Context& ctx, const std::string& code) {
+  for (const PieceSettings& piece : ctx.settings.economy.pieces) {
     if (piece.code == code) return piece;
   }
   Refuse(codes::kNotFound, 404);
 }
 
 // Adds fragments; a full set waits for the next draw.
-void AddFragments(Context& ctx, std::int64_t uid, const PieceSpec& piece, Progress p, std::int64_t count) {
+void AddFragments(Context& ctx, std::int64_t uid, const PieceSettings& piece, Progress p, std::int64_t count) {
   p.current += count;
   if (p.current >= piece.maxFragmentNum) p.state = "waiting";
   WriteProgress(ctx, uid, piece.code, p);
@@ -55,7 +55,7 @@ std::int64_t LastPieceDrawTime(std::int64_t now, int periodDays) {
 
 common::Json SlotPieces(Context& ctx, std::int64_t uid) {
   common::Json answer = common::Json::array();
-  for (const PieceSpec& piece : ctx.settings.economy.pieces) {
+  for (const PieceSettings& piece : ctx.settings.economy.pieces) {
     Progress p = ReadProgress(ctx, uid, piece.code);
     common::Json item = common::Json::object();
     item["propCode"] = piece.code;
@@ -80,9 +80,9 @@ common::Json SlotPieces(Context& ctx, std::int64_t uid) {
 common::Json SlotSpin(Context& ctx, std::int64_t uid) {
   const Economy& e = ctx.settings.economy;
   CountDaily(ctx, uid, "slot_machine", UserToday(ctx, uid), e.slotDailyCap);
-  std::vector<const PieceSpec*> open;
+  std::vector<const PieceSettings*> open;
   std::vector<Progress> progress;
-  for (const PieceSpec& piece : e.pieces) {
+  for (const PieceSettings& piece : e.pieces) {
     Progress p = ReadProgress(ctx, uid, piece.code);
     if (p.state == "not_full") {
       open.push_back(&piece);
@@ -115,7 +115,7 @@ common::Json SlotSpin(Context& ctx, std::int64_t uid) {
 
 common::Json BuyFragments(Context& ctx, std::int64_t uid, const common::Json& data) {
   std::int64_t num = IntField(data, "num");
-  const PieceSpec& piece = FindPiece(ctx, TextField(data, "propCode", 64));
+  const PieceSettings& piece = FindPiece(ctx, TextField(data, "propCode", 64));
   Progress p = ReadProgress(ctx, uid, piece.code);
   if (p.state != "not_full" || num < 1 || num > piece.maxFragmentNum - p.current) Refuse(codes::kBadRequest);
   std::int64_t cost = num * piece.fragmentPrice;
@@ -125,7 +125,7 @@ common::Json BuyFragments(Context& ctx, std::int64_t uid, const common::Json& da
 }
 
 common::Json OpenPieceDraw(Context& ctx, std::int64_t uid, const common::Json& data) {
-  const PieceSpec& piece = FindPiece(ctx, TextField(data, "propCode", 64));
+  const PieceSettings& piece = FindPiece(ctx, TextField(data, "propCode", 64));
   Progress p = ReadProgress(ctx, uid, piece.code);
   if (p.state != "lottery") Refuse(codes::kNotEarned);
   p.current = std::max<std::int64_t>(0, p.current - piece.maxFragmentNum);
@@ -139,7 +139,7 @@ common::Json OpenPieceDraw(Context& ctx, std::int64_t uid, const common::Json& d
 
 int RunPieceDraws(Context& ctx) {
   int held = 0;
-  for (const PieceSpec& piece : ctx.settings.economy.pieces) {
+  for (const PieceSettings& piece : ctx.settings.economy.pieces) {
     std::int64_t due = LastPieceDrawTime(ctx.now, piece.lotteryPeriodDays);
     if (ctx.tx.One("SELECT 1 FROM piece_draws WHERE prop_code = ? AND draw_time = ?", {piece.code, due})) continue;
     std::vector<store::Row> entrants =

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -7,6 +9,8 @@
 #include <string>
 
 #include "app/game/target_piece_behaviour.h"
+#include "app/platform/engine.h"
+#include "tests/engine/core/engine_fixture.h"
 
 namespace {
 
@@ -18,13 +22,14 @@ nlohmann::json ReadJson(const std::string& path) {
   return nlohmann::json::parse(in, nullptr, false);
 }
 
-TEST(GameBodyAssetsTest, EveryPictureTheBodiesNameHasASource) {
+TEST(GameBodyAssetsTest, EveryPictureAndSoundTheBodiesNameHasASource) {
   std::vector<std::string> pictures = {"Textures/Weapons/default", "Textures/currency_44",
                                        "Textures/BossLevel/banner"};
   for (int n = 1; n < 16; ++n) pictures.push_back("Textures/Weapons/" + std::to_string(n));
   for (int n = 0; n <= 4; ++n)
     for (int i = 1; i <= 3; ++i) pictures.push_back(app::TargetPieceBehaviour::PiecePicture(n, i));
   for (auto& p : pictures) EXPECT_TRUE(fs::exists(kAssets / (p + ".svg"))) << p;
+  EXPECT_TRUE(fs::exists(kAssets / "Sounds/wood.wav"));
 }
 
 // The controllers hold the states and triggers the behaviours use, and their clips exist.
@@ -63,6 +68,34 @@ TEST(GameBodyAssetsTest, ControllersHaveTheNamedStatesAndTriggers) {
   std::set<std::string> children;
   for (auto& c : piece["children"]) children.insert(c["name"].get<std::string>());
   EXPECT_EQ(children, (std::set<std::string>{"P1", "P2", "P3"})) << "the behaviour finds these";
+}
+
+class BuiltAssetsTest : public enginetest::EngineTest {};
+
+// The built knife pictures give outlines of the knife's size, point up, that Box2D takes.
+TEST_F(BuiltAssetsTest, KnifeOutlinesFromTheBuiltPictures) {
+  for (int n = 0; n < 16; ++n) {
+    std::string path = n == 0 ? "Textures/Weapons/default" : "Textures/Weapons/" + std::to_string(n);
+    SCOPED_TRACE(path);
+    auto sprite = engine::Sprite::Load(path);
+    ASSERT_NE(sprite, nullptr);
+    auto outline = engine::SpriteOutline::FromSprite(*sprite);
+    ASSERT_GE(outline.size(), 3u);
+    float minY = 1e9f, maxY = -1e9f, maxX = 0;
+    for (auto p : outline) {
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+      maxX = std::max(maxX, std::fabs(p.x));
+    }
+    EXPECT_GT(maxY - minY, 2.2f);  // 240 pixels at 100 a unit, less the see-through ends
+    EXPECT_LE(maxY - minY, 2.4f);
+    EXPECT_LE(maxX, 0.25f);
+    auto knife = engine::Node::Create("Weapon");
+    auto* poly = knife->AddComponent<engine::PolygonCollider2D>();
+    poly->SetOutlineFromSprite(sprite.get());
+    EXPECT_GE(poly->fixtureCount(), 1);
+    knife->DestroyNow();
+  }
 }
 
 }  // namespace

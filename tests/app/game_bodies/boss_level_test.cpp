@@ -21,16 +21,17 @@ TEST_F(BossLevelTest, EachShowBuildsTheBannerOnceAndEndsWithOneCallback) {
   EXPECT_TRUE(bg->activeSelf());
   loop().RunHeadlessFrames(1);
   ASSERT_NE(boss->banner(), nullptr);
-  EXPECT_EQ(boss->banner()->parent(), bg.get());
+  EXPECT_EQ(boss->banner()->transform().parent(), bg.get());
   EXPECT_EQ(boss->banner()->name(), "BossLevel");
-  EXPECT_NEAR(boss->banner()->LossyScale().x, 2, 1e-5);
-  EXPECT_EQ(boss->banner()->GetComponent<SpriteRenderer>()->sortingOrder(), 3);
+  EXPECT_NEAR(boss->banner()->transform().LossyScale().x, 2, 1e-5);
+  EXPECT_EQ(boss->banner()->spriteRenderer()->sortingOrder(), 3);
+  EXPECT_NE(boss->banner()->spriteRenderer()->sprite(), nullptr) << "the banner picture is built";
   // No controller to wait for: the show ends at once and the node goes inactive.
   EXPECT_EQ(stops, 1);
   EXPECT_FALSE(bg->activeSelf());
   loop().RunHeadlessFrames(5);
   EXPECT_EQ(stops, 1);
-  Node* banner = boss->banner();
+  auto* banner = boss->banner();
   boss->Show();
   loop().RunHeadlessFrames(1);
   EXPECT_EQ(stops, 2);

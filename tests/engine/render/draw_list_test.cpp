@@ -2,6 +2,9 @@
 // coordinates and colours in step with the positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/draw_list.h"
 
 using namespace engine;
@@ -46,6 +49,32 @@ TEST(DrawListTest, ClippedTrianglesStayInsideWithMatchingTextureCoordinates) {
     area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
   }
   EXPECT_NEAR(area, 25 * 60, 1e-2);  // exactly the overlap, nothing lost or doubled
+}
+
+// What SDL's software filler is given: nothing wider or higher than a piece, the whole
+// area covered once, texture coordinates following the positions.
+TEST(DrawListTest, LargeTrianglesGoInPiecesThatCoverTheSameArea) {
+  DrawVertex v[4] = {{{0, 0}, {0, 0}, {1, 1, 1, 1}},
+                     {{1125, 0}, {1, 0}, {1, 1, 1, 1}},
+                     {{1125, 2436}, {1, 1}, {1, 1, 1, 1}},
+                     {{0, 2436}, {0, 1}, {1, 1, 1, 1}}};
+  int32_t idx[6] = {0, 1, 2, 2, 3, 0};
+  for (ScreenClip clip : {ScreenClip{}, Clip(100, 100, 1000, 2000)}) {
+    DrawList list;
+    list.AddTriangles(nullptr, v, 4, idx, 6, clip);
+    const auto& vs = list.vertices();
+    const auto& ix = list.indices();
+    double area = 0;
+    for (size_t i = 0; i < ix.size(); i += 3) {
+      auto a = vs[ix[i]].position, b = vs[ix[i + 1]].position, c = vs[ix[i + 2]].position;
+      EXPECT_LE(std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x}), DrawList::kMaxPieceSpan + 1e-3);
+      EXPECT_LE(std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}), DrawList::kMaxPieceSpan + 1e-3);
+      area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    for (const auto& p : vs) EXPECT_NEAR(p.tex_coord.y, p.position.y / 2436, 1e-4);
+    double expected = clip.active ? 900.0 * 1900 : 1125.0 * 2436;
+    EXPECT_NEAR(area, expected, 1);
+  }
 }
 
 TEST(DrawListTest, WhollyInsideOutsideAndEmptyClips) {

@@ -7,6 +7,7 @@
 
 #include "engine/media/sprite_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
@@ -281,6 +282,22 @@ TEST_F(RenderTest, InactiveNodesAndDisabledGraphicsDrawNothing) {
   EXPECT_EQ(At(187, 306), kBlack);
 }
 
+// At the full reference size a screen-sized picture is drawn whole (SDL's software filler
+// once crashed on triangles this large).
+TEST_F(RenderTest, FullScreenPictureAtTheReferenceSize) {
+  renderer = Renderer::Offscreen(1125, 2436);
+  ASSERT_TRUE(renderer);
+  auto* n = Place(canvasNode, "Bg", {0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  n->rectTransform().SetAnchorMax({1, 1});
+  auto* pic = n->AddComponent<Picture>();
+  pic->texture = Solid(1125, 2436, 0, 0, 255);
+  n->SetLocalEulerAngles({0, 0, 0.5f});  // a hair off square: triangles, not a copy
+  Draw();
+  EXPECT_EQ(At(562, 1218), kBlue);
+  EXPECT_EQ(At(30, 30), kBlue);
+  EXPECT_EQ(At(1100, 2400), kBlue);
+}
+
 // World sprites go through the camera: 60 degrees of view at z -10, so at the game's depth
 // (z 10, 20 units away) the screen is 2 * 20 * tan(30) = 23.09 units high.
 class WorldTest : public RenderTest {
@@ -354,6 +371,28 @@ TEST_F(WorldTest, FlippedSpriteMirrorsAboutItsOrigin) {
   Draw();
   EXPECT_EQ(At(187 - 8, 406), kGreen);
   EXPECT_EQ(At(187 + 8, 406), kRed);
+}
+
+TEST_F(WorldTest, WorldSpaceCanvasIsSeenThroughTheCamera) {
+  // A canvas in the world at the game's depth, 100 canvas units to the world unit.
+  auto* world = MakeCanvas("World", RenderMode::WorldSpace, 0);
+  world->SetLocalPosition({0, 0, 10});
+  world->SetLocalScale({0.01f, 0.01f, 1});
+  world->rectTransform().SetSizeDelta({400, 400});
+  auto* g = Panel(world, "Sign", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {100, 100}, kRedC);
+  Draw();
+  // One world unit up from the centre, one unit square.
+  int y = static_cast<int>(std::lround(406 - kPixelsPerUnit));
+  EXPECT_EQ(At(187, y), kRed);
+  EXPECT_EQ(At(187 + 12, y + 12), kRed);
+  EXPECT_EQ(At(187, 406), kBlack);
+  EXPECT_EQ(At(187 + 22, y), kBlack);
+  // Taps find it through the same projection.
+  EXPECT_EQ(EventSystem::Raycast({187, static_cast<float>(y)}), g);
+  EXPECT_EQ(EventSystem::Raycast({187, 406}), nullptr);
+  Vec2 local = EventSystem::ScreenToLocal(g->node(), {187.5f + kPixelsPerUnit / 4, 406 - kPixelsPerUnit});
+  EXPECT_NEAR(local.x, 25, 0.5);
+  EXPECT_NEAR(local.y, 0, 0.5);
 }
 
 TEST_F(WorldTest, NothingBehindTheCameraIsDrawn) {

@@ -1,17 +1,17 @@
 #pragma once
-// A light effect drawn behind a highlighted item (a won weapon, a currency icon): soft rays
-// turning slowly. Scenes parent the item to the halo or place it over it.
+// A light effect behind a highlighted item (a won knife, a currency icon): scenes parent the
+// item to the halo or place it over it. Its motion comes from the light template itself.
 #include <memory>
 
-#include "app/ui/image_element.h"
 #include "app/ui/root_element.h"
+#include "app/ui/template_element.h"
 
 namespace app {
 
 class HaloElement : public RootElement {
  public:
   HaloElement();
-  std::shared_ptr<ImageElement> light;  // "Light", centred, behind the halo's other children
+  std::shared_ptr<TemplateElement> halo;
 };
 
 }  // namespace app

@@ -127,7 +127,10 @@ TEST_F(ServerBinaryTest, KilledMidBurstLosesNoCommittedChange) {
       }
     });
   }
-  while (acknowledged < 60) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int waited = 0; acknowledged < 60 && waited < 4000; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GE(acknowledged.load(), 60);
   int status = process->Kill(SIGKILL);
   stop = true;
   for (auto& t : workers) t.join();

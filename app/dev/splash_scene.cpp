@@ -1,5 +1,7 @@
 #include "app/dev/splash_scene.h"
 
+#include "app/dev/gallery_scene.h"
+
 #include "app/frame/window_element.h"
 #include "app/ui/image_element.h"
 #include "app/ui/text_element.h"
@@ -59,6 +61,7 @@ const std::map<std::string, ScriptAdder>& StartScripts() {
   static const std::map<std::string, ScriptAdder> scripts = {
       {"SplashScene", [](engine::Node& n) { n.AddComponent<SplashScene>(); }},
       {"WindowDemoScene", [](engine::Node& n) { n.AddComponent<WindowDemoScene>(); }},
+      {"Gallery", [](engine::Node& n) { n.AddComponent<GalleryScene>(); }},
   };
   return scripts;
 }

@@ -39,6 +39,8 @@ void Graphic::BuildMesh(UIMesh& mesh) {
   }
 }
 
+void Graphic::OnCreated() { node().rectTransform(); }
+
 bool Graphic::HitTest(Vec2 localPoint) const {
   return node().rectTransformIfAny() && node().rectTransformIfAny()->rect().Contains(localPoint);
 }

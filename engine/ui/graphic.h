@@ -52,6 +52,9 @@ class Graphic : public Component {
   uint64_t meshRevision() const { return mMeshRevision; }
   void SetVerticesDirty() { ++mMeshRevision; }
 
+  // A drawing component gives its node a rectangle transform (it draws and hits in it).
+  void OnCreated() override;
+
  private:
   Color mColor;
   bool mRaycastTarget = true;

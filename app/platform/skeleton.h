@@ -1,0 +1,3 @@
+#pragma once
+// The skeletal-animation player the app reaches (skeleton data, atlas material, tracks).
+#include "engine/anim/skeleton.h"

@@ -10,7 +10,9 @@
 #include "app/dev/autoplayer.h"
 #include "app/dev/dev_start_scene.h"
 #include "app/dev/splash_scene.h"
-#include "app/host/bridge.h"
+#include "app/frame/ad_overlay.h"
+#include "app/frame/host_loop.h"
+#include "app/frame/my_scene.h"
 #include "app/net/client.h"
 #include "app/platform/engine.h"
 
@@ -87,14 +89,17 @@ int main(int argc, char** argv) {
     engine::Engine::Shutdown();
     return 1;
   }
-
-  // The host answers inside its pump, once a frame, on this thread; Escape is the device
-  // back button; the host or a signal can end the run.
+  // The host's callbacks arrive once a frame; Escape is the device back button, which the
+  // host reports like a phone's; the host's exit request ends the run.
   auto& loop = eng.frameLoop();
-  engine::Input::SetBackButtonHandler([] { app::Bridge::PressBackButton(); });
+  app::ConnectHostToFrameLoop(loop);
+  app::MyScene::InstallHostCallbacks();
+  // Ads are drawn over the game only with a window to draw them in; headless runs keep the
+  // host's setting-driven outcome, so scripted runs stay deterministic.
+  if (!run.headless) app::AdOverlay::Install(loop);
+  // Ctrl-C and kill end the run like closing the window.
   loop.AddHandler(engine::FrameLoop::Phase::Poll, [&loop] {
-    app::Bridge::Pump();
-    if (app::Bridge::ExitRequested() || gStop) loop.RequestQuit();
+    if (gStop) loop.RequestQuit();
   });
 
   app::dev::RegisterDevScenes();
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
   int rc = runner->Run();
   engine::Log::Info("Woodspin exits after " + std::to_string(loop.frameCount()) + " frames");
   engine::Input::SetBackButtonHandler(nullptr);
+  app::AdOverlay::Uninstall();
   runner.reset();  // the window goes before the engine it draws
   engine::Engine::Shutdown();
   return rc;

@@ -66,6 +66,7 @@ TEST_F(GameScreensTest, BossLevelBanner) {
 }
 
 TEST_F(GameScreensTest, WinWindow) {
+  UserConfig::universalCurrency = 100;  // as the start path loads it
   Open(5);
   ASSERT_TRUE(Until([&] { return game->weaponTrigger->button->interactable(); }));
   for (int i = 0; i < 5; ++i) Stick();

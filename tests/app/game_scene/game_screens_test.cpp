@@ -2,6 +2,7 @@
 // for looking at, with a few checks that what a player must see is there.
 #include <filesystem>
 
+#include "app/game/boss_level_behaviour.h"
 #include "engine/render/renderer.h"
 #include "tests/app/game_scene/game_scene_fixture.h"
 
@@ -61,8 +62,16 @@ TEST_F(GameScreensTest, LevelOneShowsAWoodenTargetAndTheWaitingKnife) {
 
 TEST_F(GameScreensTest, BossLevelBanner) {
   Open(5);
+  Seconds(0.8);  // well into the banner's show
+  ASSERT_TRUE(game->bossLevelBg->active());
   auto shot = Shot("boss_level");
   ASSERT_NE(shot, nullptr);
+  // The banner lies over the dimmed target; the dimming darkens the rest of the view.
+  auto* banner = game->bossLevelBehaviour->banner();
+  ASSERT_NE(banner, nullptr);
+  Rgb middle = At(*shot, OnScreen(*banner->gameObject));
+  Rgb corner = At(*shot, {40, 1200});
+  EXPECT_GT(middle.r + middle.g + middle.b, corner.r + corner.g + corner.b + 60);
 }
 
 TEST_F(GameScreensTest, WinWindow) {

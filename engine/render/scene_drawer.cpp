@@ -116,11 +116,11 @@ void CollectSprites(Node& n, const Mat4& parent, const Mat4& view, std::vector<S
     float depth = (view * m).TransformPoint({0, 0, 0}).z;
     out.push_back({sr->sortingOrder(), depth, sr, nullptr, m});
   }
-  // Particle systems have no sorting order of their own: they sort at 0, by depth.
+  // Emitters under a canvas are drawn by a canvas particle renderer, if by anything.
   for (auto* ps : n.GetComponents<ParticleSystem>()) {
-    if (!ps->enabled() || ps->drawnByCanvas() || ps->particleCount() == 0) continue;
+    if (!ps->enabled() || ps->drawnByCanvas() || ps->particleCount() == 0 || n.GetComponentInParent<Canvas>()) continue;
     float depth = (view * m).TransformPoint({0, 0, 0}).z;
-    out.push_back({0, depth, nullptr, nullptr, m, ps});
+    out.push_back({ps->settings().sortingOrder, depth, nullptr, nullptr, m, ps});
   }
   for (auto& k : n.children()) CollectSprites(*k, m, view, out);
 }

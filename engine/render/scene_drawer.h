@@ -1,6 +1,6 @@
 #pragma once
 // Turns the open scenes into one frame's triangles in screen pixels, for Screen::Size():
-//   1. through the main camera, world sprites, world particles (at order 0) and the camera
+//   1. through the main camera, world sprites, world particles (at their template's order) and the camera
 //      and world canvases, sorted by sorting order, then farthest first (camera canvases sit
 //      at the canvas plane distance, so sprites in front of the camera draw over the scene's
 //      canvas at an equal order), then tree order;

@@ -6,8 +6,8 @@ namespace app {
 
 class CameraElement;
 
-// Marks a canvas whose graphics take taps; the event system hit-tests the graphics of the
-// canvases that carry one and are enabled.
+// Stands for the canvas's hit tester. The engine's event system hit-tests the graphics of
+// every active canvas itself, so this holds no logic; it marks canvases built as elements.
 class GraphicRaycaster : public engine::Component {};
 
 class CanvasElement : public RootElement {

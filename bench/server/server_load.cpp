@@ -76,15 +76,20 @@ common::Json Common(const Client& c, std::int64_t now) {
 double Run(int port, std::vector<Client>& clients, double seconds,
            const std::function<httplib::Result(httplib::Client&, const Client&)>& request, long* failures) {
   std::atomic<long> ok{0}, bad{0};
-  std::atomic<bool> stop{false};
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false}, stop{false};
   std::vector<std::thread> threads;
-  auto start = Clock::now();
   for (Client& c : clients) {
     threads.emplace_back([&, cp = &c] {
       httplib::Client http("127.0.0.1", port);
       http.set_keep_alive(true);
       http.set_tcp_nodelay(true);
       http.set_url_encode(false);
+      // Every connection is open (one answered request) before the clock starts: the accept
+      // queue is short, and connections stuck in it would count as slowness of the server.
+      request(http, *cp);
+      ++ready;
+      while (!go) std::this_thread::yield();
       while (!stop) {
         auto result = request(http, *cp);
         if (result && result->status == 200) {
@@ -97,11 +102,16 @@ double Run(int port, std::vector<Client>& clients, double seconds,
       }
     });
   }
+  while (ready < static_cast<int>(clients.size())) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  auto start = Clock::now();
+  go = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   stop = true;
+  double elapsed = Seconds(start);
+  long answered = ok;
   for (auto& t : threads) t.join();
   *failures = bad;
-  return ok / Seconds(start);
+  return answered / elapsed;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/core/log.h"
 #include "engine/media/sprite_renderer.h"
+#include "engine/ui/image.h"
 
 namespace engine {
 
@@ -30,6 +31,19 @@ NodePtr ObjectTemplate::FromJson(const nlohmann::json& j, Node* parent, const st
       sr->SetSprite(sprite);
       sr->SetSortingOrder(static_cast<int>(Num(*s, "order", 0)));
       sr->SetColor(ReadColor(s->value("color", nlohmann::json()), {}));
+    }
+    // A picture on a canvas: {"path": ..., "size": [w, h], "color": [...], "raycastTarget": false}.
+    if (auto s = c->find("image"); s != c->end() && s->is_object()) {
+      auto* img = n->AddComponent<Image>();
+      std::string path = Str(*s, "path");
+      auto sprite = path.empty() ? nullptr : Sprite::Load(path);
+      if (!path.empty() && !sprite) Log::Error("Not found " + path);
+      img->SetSprite(sprite);
+      img->SetColor(ReadColor(s->value("color", nlohmann::json()), {}));
+      img->SetRaycastTarget(Flag(*s, "raycastTarget", false));
+      Vec2 size = ReadVec2(s->value("size", nlohmann::json()),
+                           sprite ? sprite->rect().size() : Vec2{100, 100});
+      n->rectTransform().SetSizeDelta({size.x, size.y});
     }
     if (auto p = c->find("particleSystem"); p != c->end() && p->is_object())
       n->AddComponent<ParticleSystem>()->SetSettings(ParticleSettings::FromJson(*p));

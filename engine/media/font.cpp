@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -23,7 +22,8 @@ struct FontCache {
     if (mInit) TTF_Quit();
   }
   bool mInit = false;
-  std::map<std::tuple<std::string, int, int>, FontPtr> faces;
+  // By name, then by size * 4 + style bits; looked up on every measure, so no copies.
+  std::map<std::string, std::map<int, FontPtr>, std::less<>> faces;
   std::map<std::string, bool> missingLogged;
 };
 
@@ -62,8 +62,10 @@ FontPtr Font::Get(const std::string& name, int pixelSize, int styleBits) {
   if (!cache.mInit) return nullptr;
   pixelSize = std::clamp(pixelSize, 1, 1000);
   styleBits &= 3;
-  auto key = std::make_tuple(name, pixelSize, styleBits);
-  if (auto it = cache.faces.find(key); it != cache.faces.end()) return it->second;
+  const int key = pixelSize * 4 + styleBits;
+  auto byName = cache.faces.find(name);
+  if (byName != cache.faces.end())
+    if (auto it = byName->second.find(key); it != byName->second.end()) return it->second;
 
   std::string base = StripTtf(name);
   int synthetic = 0;
@@ -89,7 +91,7 @@ FontPtr Font::Get(const std::string& name, int pixelSize, int styleBits) {
   if (synthetic & kFontItalic) ttfStyle |= TTF_STYLE_ITALIC;
   TTF_SetFontStyle(f, ttfStyle);
   FontPtr font(new Font(f, pixelSize));
-  cache.faces[key] = font;
+  cache.faces[name][key] = font;
   return font;
 }
 

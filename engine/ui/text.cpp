@@ -160,13 +160,23 @@ const Text::LayoutCache& Text::Resolve() const {
   bool done = false;
   if (mBestFit) {
     // The largest size whose wrapped text fits the rectangle; the smallest when none does.
+    // Text that fits at a size fits at every smaller one, so halve the range: the result
+    // fits and one size more does not.
     int lo = std::max(1, std::min(mMinSize, mMaxSize)), hi = std::max(1, std::max(mMinSize, mMaxSize));
-    for (int s = hi; s >= lo && !done; --s) {
-      layout = layoutAt(s);
-      size = s;
-      done = layout.height <= r.height + 0.01f && layout.width <= r.width + 0.01f;
+    auto fits = [&](const TextLayout& l) { return l.height <= r.height + 0.01f && l.width <= r.width + 0.01f; };
+    layout = layoutAt(hi);
+    size = hi;
+    done = fits(layout);
+    if (!done) {
+      int good = lo - 1, bad = hi;  // largest known fit (lo - 1: none yet), smallest known miss
+      while (bad - good > 1) {
+        int mid = good + (bad - good) / 2;
+        if (fits(layoutAt(mid))) good = mid;
+        else bad = mid;
+      }
+      size = std::max(good, lo);
+      layout = layoutAt(size);
     }
-    if (!done) layout = layoutAt(size = lo);
   } else {
     layout = layoutAt(size);
   }

@@ -110,23 +110,30 @@ class LineBuilder {
   bool hasWord() const { return mHasWord; }
   bool empty() const { return mLine.pieces.empty(); }
 
-  void Add(const TextRun& part, bool isWord) {
+  // `width` is the part measured on its own; pieces are measured whole once the line is done.
+  void Add(const TextRun& part, float width, bool isWord) {
     if (part.text.empty()) return;
     if (!mLine.pieces.empty() && mLine.pieces.back().style == part.style) {
-      // One piece per style on a line: measured whole, so kerning inside it is exact.
       TextPiece& p = mLine.pieces.back();
       p.text += part.text;
-      p.width = MeasureRun(mFont, p.style, p.text);
+      p.width += width;
     } else {
-      TextPiece p{part.text, part.style, mLine.width, MeasureRun(mFont, part.style, part.text)};
-      mLine.pieces.push_back(std::move(p));
+      mLine.pieces.push_back({part.text, part.style, mLine.width, width});
     }
-    const TextPiece& last = mLine.pieces.back();
-    mLine.width = last.x + last.width;
+    mLine.width += width;
     if (isWord) mHasWord = true;
   }
+  void Add(const TextRun& part, bool isWord) { Add(part, MeasureRun(mFont, part.style, part.text), isWord); }
 
   void Finish(TextLayout& out) {
+    // One piece per style on a line, measured whole, so kerning inside it is exact.
+    float x = 0;
+    for (auto& p : mLine.pieces) {
+      p.x = x;
+      p.width = MeasureRun(mFont, p.style, p.text);
+      x += p.width;
+    }
+    mLine.width = x;
     int size = mLine.pieces.empty() ? mBase.size : 0;
     for (auto& p : mLine.pieces) size = std::max(size, p.style.size);
     auto f = Font::Get(mFont, size, mBase.styleBits);

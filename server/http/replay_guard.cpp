@@ -1,16 +1,25 @@
 #include "server/http/replay_guard.h"
 
+#include <functional>
+#include <string>
+
 namespace server::http {
 
-bool ReplayGuard::FirstTime(const std::string& token, std::int64_t now) {
+bool ReplayGuard::FirstTime(std::string_view wrappedKey, std::int64_t forgetAt, std::int64_t now) {
+  const std::uint64_t hash = std::hash<std::string_view>{}(wrappedKey);
   std::lock_guard<std::mutex> lock(mMutex);
-  while (!mOrder.empty() && mOrder.front().first < now - mWindow) {
-    mSeen.erase(mOrder.front().second);
-    mOrder.pop_front();
+  while (!mExpiry.empty() && mExpiry.top().first < now) {
+    mSeen.erase(mExpiry.top().second);
+    mExpiry.pop();
   }
-  if (!mSeen.insert(token).second) return false;
-  mOrder.emplace_back(now, token);
+  if (!mSeen.insert(hash).second) return false;
+  mExpiry.emplace(forgetAt, hash);
   return true;
+}
+
+std::size_t ReplayGuard::Size() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  return mSeen.size();
 }
 
 }  // namespace server::http

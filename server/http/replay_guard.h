@@ -1,27 +1,31 @@
 #pragma once
 // Remembers the wrapped keys of recent encrypted requests: RSA PKCS#1 v1.5 encryption is
-// randomised, so the same wrapped key twice means the same request sent again.
+// randomised, so the same wrapped key twice means the same request sent again. A key is kept
+// only while its request could still pass the clock check, as a 64-bit hash.
 
 #include <cstdint>
-#include <deque>
 #include <mutex>
-#include <string>
+#include <queue>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace server::http {
 
 class ReplayGuard {
  public:
-  explicit ReplayGuard(std::int64_t windowSeconds) : mWindow(windowSeconds) {}
+  // True the first time `wrappedKey` is seen; false for a repeat. It is remembered until
+  // `forgetAt` (the time its request would be refused as stale anyway); `now` drops what is due.
+  bool FirstTime(std::string_view wrappedKey, std::int64_t forgetAt, std::int64_t now);
 
-  // True the first time `token` is seen within the window; false for a repeat.
-  bool FirstTime(const std::string& token, std::int64_t now);
+  std::size_t Size();
 
  private:
-  std::int64_t mWindow;
+  using Entry = std::pair<std::int64_t, std::uint64_t>;  // forget time, key hash
   std::mutex mMutex;
-  std::unordered_set<std::string> mSeen;
-  std::deque<std::pair<std::int64_t, std::string>> mOrder;
+  std::unordered_set<std::uint64_t> mSeen;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> mExpiry;
 };
 
 }  // namespace server::http

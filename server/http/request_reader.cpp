@@ -23,7 +23,7 @@ int ParseTz(const std::string& text) {
 }
 
 RequestReader::RequestReader(const Settings& settings, const common::RsaKey& key)
-    : mSettings(settings), mKey(key), mReplays(2 * std::int64_t{settings.maxClockSkewSeconds} + 5) {}
+    : mSettings(settings), mKey(key) {}
 
 void RequestReader::CheckTime(std::int64_t ts, std::int64_t now) const {
   if (std::llabs(now - ts) > mSettings.maxClockSkewSeconds) Refuse(codes::kStaleRequest);
@@ -75,8 +75,10 @@ Call RequestReader::ReadEncryptedPost(const std::string& body, std::int64_t now)
   if (!keyTime) Refuse(codes::kBadRequest);
   CheckTime(*keyTime, now);
   Call call = FromCommon(opened->common, now);
-  const std::string wrapped = (*json)["key"].get<std::string>();
-  if (!mReplays.FirstTime(wrapped.size() > 124 ? wrapped.substr(100, 24) : wrapped, now)) Refuse(codes::kReplayed);
+  // Once both times in the request are too old to pass, the request cannot come back.
+  const std::int64_t ts = opened->common["ts"].get<std::int64_t>();
+  const std::int64_t forgetAt = std::max(ts, *keyTime) + mSettings.maxClockSkewSeconds;
+  if (!mReplays.FirstTime((*json)["key"].get<std::string>(), forgetAt, now)) Refuse(codes::kReplayed);
   call.data = std::move(opened->data);
   return call;
 }

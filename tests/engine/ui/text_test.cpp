@@ -70,7 +70,12 @@ TEST_F(TextTest, LineBreakingTable) {
       {"xxxxxxx", 3, {"xxx", "xxx", "x"}},  // a word longer than the line is split
       {"a\n\nb", 100, {"a", "", "b"}},
   };
-  for (const auto& c : cases) {
+  // A long word of two-byte letters breaks between letters, never inside one.
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  const float e = Width("\xc3\xa9", 20);
+  all.push_back({"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 2 * e / x,
+                 {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9", "\xc3\xa9"}});
+  for (const auto& c : all) {
     TextRunStyle base{20, 0};
     auto layout = LayoutTextRuns(ParseRichText(c.text, true, base), base, "Arial.ttf", c.widthOf * x + 0.5f, 1);
     std::vector<std::string> got;
@@ -108,6 +113,16 @@ TEST_F(TextTest, RichTextTagsAndLiteralFallbacks) {
   auto off = ParseRichText("<b>x</b>", false, base);
   ASSERT_EQ(off.size(), 1u);
   EXPECT_EQ(off[0].text, "<b>x</b>");
+}
+
+TEST_F(TextTest, MissingFontMeasuresNothingAndDrawsNothing) {
+  Text* t = MakeLabel("Hello", 20, {200, 50});
+  t->SetFont("Missing.ttf");
+  EXPECT_EQ(t->preferredWidth(), 0);
+  EXPECT_EQ(t->mainTexture(), nullptr);
+  UIMesh m;
+  t->BuildMesh(m);
+  EXPECT_TRUE(m.vertices.empty());
 }
 
 TEST_F(TextTest, BestFitChoosesLargestSizeThatFits) {

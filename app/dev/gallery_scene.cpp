@@ -78,6 +78,11 @@ void GalleryScene::BuildButtons() {
   });
   play->SetParent(*canvas);
 
+  // The pill's own loop and a pop on every tap come from an animator controller.
+  auto* anim = play->AddComponent<engine::Animator>();
+  anim->LoadController("Animations/Dev/pulse");
+  play->onClick().AddListener([anim] { anim->SetTrigger("Pop"); });
+
   auto slot = std::make_shared<SlotButtonElement>("Spin");
   slot->SetAnchor({0.5f, 0.75f});
   slot->SetSpriteName("Textures/Buttons/button_update");

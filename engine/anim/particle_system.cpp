@@ -44,6 +44,7 @@ ParticleSettings ParticleSettings::FromJson(const nlohmann::json& j) {
   s.sizeOverLifetime = ReadCurve(j.value("sizeOverLifetime", nlohmann::json()));
   s.colorOverLifetime = ReadGradient(j.value("colorOverLifetime", nlohmann::json()));
   s.sprite = Str(j, "sprite");
+  s.sortingOrder = static_cast<int>(Num(j, "order", 0));
   return s;
 }
 

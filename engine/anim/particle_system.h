@@ -9,7 +9,7 @@
 //    "shape": {"type": "point" | "circle" | "box" | "cone", "radius": 1, "size": [w, h],
 //              "angle": 25, "direction": [0, 1]},
 //    "sizeOverLifetime": [[0, 1], [1, 0]], "colorOverLifetime": [[0, [1,1,1,1]], [1, [1,1,1,0]]],
-//    "sprite": "Textures/leaf"}
+//    "sprite": "Textures/leaf", "order": 4}
 // Units are the node's: world units in the game world, canvas units (times the renderer's
 // scale) inside a canvas. Angles in degrees; the cone opens around `direction`.
 //
@@ -62,6 +62,7 @@ struct ParticleSettings {
   animjson::Curve sizeOverLifetime;
   animjson::Gradient colorOverLifetime;
   std::string sprite;
+  int sortingOrder = 0;  // in the world: against sprites' sorting orders
 
   static ParticleSettings FromJson(const nlohmann::json& j);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/particle_system.h"
 #include "engine/core/engine.h"
 #include "engine/media/sprite_renderer.h"
 #include "engine/ui/camera.h"
@@ -39,6 +40,25 @@ void DrawSprite(DrawList& out, const SpriteRenderer& sr, const Mat4& m, float ne
   }
   static const int32_t quad[6] = {0, 1, 2, 2, 3, 0};
   out.AddTriangles(s.texture(), v, 4, quad, 6, ScreenClip{});
+}
+
+// Particles of a world emitter: quads in its simulation space, projected through the camera.
+void DrawParticles(DrawList& out, const ParticleSystem& ps, const Mat4& worldToScreen, float nearClip,
+                   Scratch& scratch) {
+  scratch.mesh.Clear();
+  ps.BuildMesh(scratch.mesh, Mat4{}, 1);
+  const auto& mv = scratch.mesh.vertices;
+  if (mv.empty()) return;
+  Mat4 m = worldToScreen * ps.SimulationToWorld();
+  scratch.vertices.resize(mv.size());
+  for (size_t i = 0; i < mv.size(); ++i) {
+    if (!ScreenSpace::Project(m, mv[i].position, scratch.vertices[i].position, nearClip)) return;
+    scratch.vertices[i].uv = mv[i].uv;
+    scratch.vertices[i].color = mv[i].color;
+  }
+  TexturePtr tex = ps.sprite() ? ps.sprite()->texture() : nullptr;
+  out.AddTriangles(tex, scratch.vertices.data(), static_cast<int>(mv.size()), scratch.mesh.indices.data(),
+                   static_cast<int>(scratch.mesh.indices.size()), ScreenClip{});
 }
 
 void DrawCanvas(DrawList& out, const Canvas& canvas, Scratch& scratch) {
@@ -84,6 +104,7 @@ struct Sortable {
   const SpriteRenderer* sprite;
   const Canvas* canvas;
   Mat4 m;
+  const ParticleSystem* particles = nullptr;
 };
 
 void CollectSprites(Node& n, const Mat4& parent, const Mat4& view, std::vector<Sortable>& out) {
@@ -93,6 +114,12 @@ void CollectSprites(Node& n, const Mat4& parent, const Mat4& view, std::vector<S
     if (!sr->enabled() || !sr->sprite() || !sr->sprite()->texture()) continue;
     float depth = (view * m).TransformPoint({0, 0, 0}).z;
     out.push_back({sr->sortingOrder(), depth, sr, nullptr, m});
+  }
+  // Emitters under a canvas are drawn by a canvas particle renderer, if by anything.
+  for (auto* ps : n.GetComponents<ParticleSystem>()) {
+    if (!ps->enabled() || ps->drawnByCanvas() || ps->particleCount() == 0 || n.GetComponentInParent<Canvas>()) continue;
+    float depth = (view * m).TransformPoint({0, 0, 0}).z;
+    out.push_back({ps->settings().sortingOrder, depth, nullptr, nullptr, m, ps});
   }
   for (auto& k : n.children()) CollectSprites(*k, m, view, out);
 }
@@ -128,6 +155,8 @@ void SceneDrawer::Build(DrawList& out) {
   for (auto& it : items) {
     if (it.sprite)
       DrawSprite(out, *it.sprite, worldToScreen * it.m, cam->nearClip);
+    else if (it.particles)
+      DrawParticles(out, *it.particles, worldToScreen, cam->nearClip, scratch);
     else
       DrawCanvas(out, *it.canvas, scratch);
   }

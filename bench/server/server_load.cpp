@@ -89,7 +89,7 @@ double Run(int port, std::vector<Client>& clients, double seconds,
       // queue is short, and connections stuck in it would count as slowness of the server.
       request(http, *cp);
       ++ready;
-      while (!go) std::this_thread::yield();
+      while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       while (!stop) {
         auto result = request(http, *cp);
         if (result && result->status == 200) {

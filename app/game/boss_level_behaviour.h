@@ -6,10 +6,6 @@
 #include "app/platform/engine.h"
 #include "app/ui/sprite_element.h"
 
-namespace engine {
-class Animator;
-}
-
 namespace app {
 
 class BossLevelBehaviour : public engine::Component {

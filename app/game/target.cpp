@@ -30,7 +30,7 @@ void Target::OnContactEnter(const engine::Contact2D& contact) {
 }
 
 void Target::SetTrigger() {
-  // The shake ("resTrigger" on targetAni) waits for the animation module.
+  if (targetAni) targetAni->SetTrigger("resTrigger");
   RotationConfig::only().TriggerReset();
   Bridge::Vibrate(kHitVibrateSeconds);
   if (RootScene::globalAudioSource) RootScene::globalAudioSource->PlayOneShot(kHitSound);

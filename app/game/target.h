@@ -5,10 +5,6 @@
 
 #include "app/platform/engine.h"
 
-namespace engine {
-class Animator;
-}
-
 namespace app {
 
 class Target : public engine::Component {

@@ -62,6 +62,9 @@ class GameBodiesTest : public enginetest::EngineTest {
     r->SetSprite(DiscSprite(440));
     r->SetSortingOrder(1);
     target = targetNode->AddComponent<app::Target>();
+    targetAni = targetNode->AddComponent<engine::Animator>();
+    targetAni->LoadController("Animations/Target/Target");
+    target->targetAni = targetAni;
     sound = engine::Node::Create("GlobalObject");
     app::RootScene::globalAudioSource = sound->AddComponent<engine::AudioSource>();
   }
@@ -126,6 +129,7 @@ class GameBodiesTest : public enginetest::EngineTest {
 
   engine::NodePtr root, targetNode, sound;
   app::Target* target = nullptr;
+  engine::Animator* targetAni = nullptr;
   std::vector<std::unique_ptr<Knife>> knives;
 };
 

@@ -28,6 +28,8 @@ TEST_F(GameBodiesTest, ThrownKnivesStickAtTheRimAndTurnWithTheTarget) {
     EXPECT_EQ(target->attachWeapons.back(), k.node);
     EXPECT_FALSE(app::RotationConfig::only().hasPlan) << "the hit asks for a new rotation plan";
     EXPECT_EQ(WoodSounds(), i + 1) << "one knock per stuck knife";
+    loop().RunHeadlessFrames(1);
+    EXPECT_EQ(targetAni->GetCurrentStateInfo(0).name, "Shake") << "and one shake";
     // The point rests on the rim: the knife's centre is half its length further out.
     EXPECT_NEAR(Distance(k.node->WorldPosition(), targetNode->WorldPosition()), 2.2f + 1.0f, 0.1f);
     EXPECT_FLOAT_EQ(k.node->WorldPosition().z, 10);

@@ -79,4 +79,23 @@ TEST_F(TargetEffectsTest, PiecesTakeThePicturesOfTheirTargetAndKeepTheirsWhenOne
   EXPECT_TRUE(log.Contains("Not found Textures/Targets/Pieces/3_3"));
 }
 
+TEST_F(TargetEffectsTest, TheBuiltPieceTemplateBreaksIntoThePicturesOfItsTarget) {
+  auto piece = ObjectTemplate::Instantiate("Animations/Target/Piece", nullptr);
+  ASSERT_NE(piece, nullptr);
+  auto* pieces = piece->AddComponent<app::TargetPieceBehaviour>();
+  ASSERT_NE(pieces->p1, nullptr);
+  ASSERT_NE(pieces->p2, nullptr);
+  ASSERT_NE(pieces->p3, nullptr);
+  LogCapture log;
+  pieces->SetTargetNumber(2);
+  EXPECT_FALSE(log.Contains("Not found"));
+  EXPECT_EQ(pieces->p3->sprite()->name(), "Textures/Targets/Pieces/2_3");
+  auto* animator = piece->GetComponent<Animator>();
+  ASSERT_NE(animator, nullptr);
+  Vec3 start = pieces->p2->node().localPosition();
+  loop().RunHeadlessFrames(60);
+  EXPECT_EQ(animator->GetCurrentStateInfo(0).name, "Break");
+  EXPECT_LT(pieces->p2->node().localPosition().y, start.y - 1) << "the pieces fall apart";
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/dev/splash_scene.h"
-#include "app/host/bridge.h"
+#include "app/frame/ad_overlay.h"
+#include "app/frame/host_loop.h"
+#include "app/frame/my_scene.h"
 #include "app/platform/engine.h"
 
 namespace {
@@ -54,8 +56,13 @@ int main(int argc, char** argv) {
     engine::Engine::Shutdown();
     return 1;
   }
-  // Escape is the device back button: the host reports it like a phone's.
-  engine::Input::SetBackButtonHandler([] { app::Bridge::PressBackButton(); });
+  // The host's callbacks arrive once a frame; Escape is the device back button, which the
+  // host reports like a phone's; the host's exit request ends the run.
+  app::ConnectHostToFrameLoop(eng.frameLoop());
+  app::MyScene::InstallHostCallbacks();
+  // Ads are drawn over the game only with a window to draw them in; headless runs keep the
+  // host's setting-driven outcome, so scripted runs stay deterministic.
+  if (!run.headless) app::AdOverlay::Install(eng.frameLoop());
   // Ctrl-C and kill end the run like closing the window.
   eng.frameLoop().AddHandler(engine::FrameLoop::Phase::Poll, [] {
     if (gStop) engine::FrameLoop::Current().RequestQuit();
@@ -72,6 +79,7 @@ int main(int argc, char** argv) {
   int code = runner->Run();
   engine::Log::Info("Woodspin exits after " + std::to_string(loop.frameCount()) + " frames");
   engine::Input::SetBackButtonHandler(nullptr);
+  app::AdOverlay::Uninstall();
   runner.reset();  // the window goes before the engine it draws
   engine::Engine::Shutdown();
   return code;

@@ -1,7 +1,7 @@
 #include "app/dev/splash_scene.h"
 
+#include "app/dev/frame_demo_scenes.h"
 #include "app/dev/gallery_scene.h"
-
 #include "app/frame/window_element.h"
 #include "app/ui/image_element.h"
 #include "app/ui/text_element.h"
@@ -58,11 +58,15 @@ engine::Task WindowDemoScene::PushAndPop() {
 }
 
 const std::map<std::string, ScriptAdder>& StartScripts() {
-  static const std::map<std::string, ScriptAdder> scripts = {
-      {"SplashScene", [](engine::Node& n) { n.AddComponent<SplashScene>(); }},
-      {"WindowDemoScene", [](engine::Node& n) { n.AddComponent<WindowDemoScene>(); }},
-      {"Gallery", [](engine::Node& n) { n.AddComponent<GalleryScene>(); }},
-  };
+  static const std::map<std::string, ScriptAdder> scripts = [] {
+    std::map<std::string, ScriptAdder> all = {
+        {"SplashScene", [](engine::Node& n) { n.AddComponent<SplashScene>(); }},
+        {"WindowDemoScene", [](engine::Node& n) { n.AddComponent<WindowDemoScene>(); }},
+        {"Gallery", [](engine::Node& n) { n.AddComponent<GalleryScene>(); }},
+    };
+    AddFrameDemoScripts(all);
+    return all;
+  }();
   return scripts;
 }
 

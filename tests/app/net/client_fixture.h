@@ -106,6 +106,15 @@ class ClientTest : public enginetest::EngineTest {
     return static_cast<int>(std::count(played.begin(), played.end(), "Sounds/win"));
   }
 
+  // The texts of the toasts on screen.
+  std::vector<std::string> Toasts() const {
+    std::vector<std::string> out;
+    for (auto& c : globalNode->children())
+      if (c->name() == "Canvas" && !c->destroyed())
+        if (auto* t = c->Find("Bg/Text")) out.push_back(t->GetComponent<engine::Text>()->text());
+    return out;
+  }
+
   bool Until(const std::function<bool()>& done) { return nettest::RunFramesUntil(done); }
   // Lets a few more frames pass (for requests that should not come).
   void Settle(int frames = 20) {

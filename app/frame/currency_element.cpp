@@ -11,8 +11,8 @@ CurrencyElement::CurrencyElement() : RootElement("Currency Indicator") {
   behaviour = AddComponent<CurrencyBehaviour>();
   behaviour->SetElement(this);
 
-  // A plain bar until the rounded-corner image is part of the toolkit (radius 4 x scale).
-  bg = std::make_shared<ImageElement>("Bg");
+  bg = std::make_shared<RadiusImageElement>("Bg");
+  bg->SetRadius(4 * ElementDefault::scale);
   bg->SetAnchor({0, 0}, {1, 1});
   bg->SetEdgeInsets(0, 0, 0, 0);
   bg->SetColor(engine::Color::FromRgb255(10, 92, 122));

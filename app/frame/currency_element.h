@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ui/image_element.h"
+#include "app/ui/radius_image_element.h"
 #include "app/ui/root_element.h"
 #include "app/ui/text_element.h"
 
@@ -19,7 +20,7 @@ class CurrencyElement : public RootElement {
   CurrencyElement();
 
   CurrencyBehaviour* behaviour = nullptr;
-  std::shared_ptr<ImageElement> bg;
+  std::shared_ptr<RadiusImageElement> bg;
   std::shared_ptr<ImageElement> currency;
   std::shared_ptr<TextElement> count;
 

@@ -5,6 +5,9 @@
 //   co_await NextFrame{};         // the next frame
 //   co_await WaitUntil{[&] { return request->done(); }};
 //   co_await OtherTask();         // run a nested task to its end
+// GCC 12 destroys a lambda temporary that is created inside a co_await expression twice, so a
+// lambda that captures something with a destructor (a shared_ptr, a string) by value must be
+// made first and moved in:  WaitUntil w{[p] { return p->done(); }}; co_await std::move(w);
 // A task dies with its host: when the host is destroyed or its node deactivated the task is
 // stopped and its frame destroyed; no code of it runs after that.
 #include <coroutine>

@@ -42,25 +42,6 @@ void DrawSprite(DrawList& out, const SpriteRenderer& sr, const Mat4& m, float ne
   out.AddTriangles(s.texture(), v, 4, quad, 6, ScreenClip{});
 }
 
-// Particles of a world emitter: quads in its simulation space, projected through the camera.
-void DrawParticles(DrawList& out, const ParticleSystem& ps, const Mat4& worldToScreen, float nearClip,
-                   Scratch& scratch) {
-  scratch.mesh.Clear();
-  ps.BuildMesh(scratch.mesh, Mat4{}, 1);
-  const auto& mv = scratch.mesh.vertices;
-  if (mv.empty()) return;
-  Mat4 m = worldToScreen * ps.SimulationToWorld();
-  scratch.vertices.resize(mv.size());
-  for (size_t i = 0; i < mv.size(); ++i) {
-    if (!ScreenSpace::Project(m, mv[i].position, scratch.vertices[i].position, nearClip)) return;
-    scratch.vertices[i].uv = mv[i].uv;
-    scratch.vertices[i].color = mv[i].color;
-  }
-  TexturePtr tex = ps.sprite() ? ps.sprite()->texture() : nullptr;
-  out.AddTriangles(tex, scratch.vertices.data(), static_cast<int>(mv.size()), scratch.mesh.indices.data(),
-                   static_cast<int>(scratch.mesh.indices.size()), ScreenClip{});
-}
-
 void DrawCanvas(DrawList& out, const Canvas& canvas, Scratch& scratch) {
   // Labels are rasterised at the screen's pixels per canvas unit, never scaled up.
   float pixelScale = 1;
@@ -96,6 +77,26 @@ void DrawCanvas(DrawList& out, const Canvas& canvas, Scratch& scratch) {
     }
     return true;
   });
+}
+
+// World particles lie in the plane through their emitter, facing the camera.
+void DrawParticles(DrawList& out, const ParticleSystem& ps, const Mat4& worldToScreen, float nearClip,
+                   Scratch& scratch) {
+  float z = ps.node().WorldPosition().z;
+  scratch.mesh.Clear();
+  ps.BuildMesh(scratch.mesh, Mat4::Translation({0, 0, -z}) * ps.SimulationToWorld(), 1);
+  const auto& mv = scratch.mesh.vertices;
+  if (mv.empty()) return;
+  Mat4 m = worldToScreen * Mat4::Translation({0, 0, z});
+  scratch.vertices.resize(mv.size());
+  for (size_t i = 0; i < mv.size(); ++i) {
+    if (!ScreenSpace::Project(m, mv[i].position, scratch.vertices[i].position, nearClip)) return;
+    scratch.vertices[i].uv = mv[i].uv;
+    scratch.vertices[i].color = mv[i].color;
+  }
+  TexturePtr tex = ps.sprite() ? ps.sprite()->texture() : nullptr;
+  out.AddTriangles(tex, scratch.vertices.data(), static_cast<int>(mv.size()), scratch.mesh.indices.data(),
+                   static_cast<int>(scratch.mesh.indices.size()), ScreenClip{});
 }
 
 struct Sortable {

@@ -39,6 +39,12 @@ class LinkTest : public HostTest {
     return PumpUntil([&] { return Opened() == expected; });
   }
 
+  // The same for links opened together: their openers run at once and may finish in
+  // either order.
+  bool WaitOpenedInAnyOrder(const std::string& a, const std::string& b) {
+    return PumpUntil([&] { return Opened() == a + b || Opened() == b + a; });
+  }
+
   std::filesystem::path opened;
 };
 
@@ -59,7 +65,7 @@ TEST_F(LinkTest, OnlyWebLinksAreOpenedAndNeverThroughAShell) {
   const std::string tricky = "https://example.test/a?b=1&c=$(touch%20x);d=`id`|e";
   qv_openUrl(tricky.c_str());
   qv_openUrl("HTTP://Example.TEST/");
-  EXPECT_TRUE(WaitOpened(tricky + "\nHTTP://Example.TEST/\n")) << Opened();
+  EXPECT_TRUE(WaitOpenedInAnyOrder(tricky + "\n", "HTTP://Example.TEST/\n")) << Opened();
   EXPECT_FALSE(std::filesystem::exists("x"));
 }
 

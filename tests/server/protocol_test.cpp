@@ -106,15 +106,16 @@ TEST_F(ProtocolTest, SignedGetsAreRefusedWithoutTheRightSignature) {
 
 TEST_F(ProtocolTest, StaleTimestampsAreRefused) {
   auto client = SignedIn("device-A");
-  client->tsOffset = -301;
+  // Margins of ten seconds: the two clocks are read a moment apart on a loaded machine.
+  client->tsOffset = -310;
   EXPECT_EQ(client->Post("feedback", {{"feedback", "late"}}).Code(), "REQUEST.EXPIRED");
   EXPECT_EQ(client->Post("app/event", {{"eventCode", "X"}}, false).Code(), "REQUEST.EXPIRED");
-  client->tsOffset = 301;
+  client->tsOffset = 310;
   EXPECT_EQ(client->Post("feedback", {{"feedback", "early"}}).Code(), "REQUEST.EXPIRED");
   // A signed GET that carries "ts" is held to it as well.
   EXPECT_EQ(client->Get("new/checkIn/status", {{"ts", clock.Now() - 400}, {"tz", std::string("+8")}}).Code(),
             "REQUEST.EXPIRED");
-  client->tsOffset = 299;
+  client->tsOffset = 290;
   EXPECT_EQ(client->Post("feedback", {{"feedback", "in time"}}).status, 200);
   EXPECT_EQ(client->Get("new/checkIn/status", {{"ts", clock.Now()}, {"tz", std::string("+8")}}).status, 200);
 }

@@ -167,9 +167,11 @@ TEST_F(LevelEndTest, BackButtonInTheWinWindowMovesOnWithoutTheServer) {
 TEST_F(LevelEndTest, BackButtonWaitsForARunningRewardRequest) {
   auto w = ShowWin();
   Answer("reward/real_time_reward", 200, R"({"variation":50})");
+  holdAnswers = true;  // the request is surely still running when back is pressed
   w->EarnNoAdTap();
   PressBack();
   EXPECT_EQ(nexts, 0);
+  holdAnswers = false;
   ASSERT_TRUE(Until([&] { return nexts > 0; }));
   PressBack();
   Settle();

@@ -18,6 +18,8 @@
 #include "app/platform/crypto.h"
 #include "app/platform/qvgame.h"
 #include "tests/engine/core/engine_fixture.h"
+#include <atomic>
+
 #include "tests/engine/net/local_http_peer.h"
 
 namespace apptest {
@@ -50,6 +52,9 @@ class ClientTest : public enginetest::EngineTest {
     app::GlobalConfig::ResetForTests();
     app::Player::only().maxLevel = 1;
     auto answer = [this](const httplib::Request& req, httplib::Response& res) {
+      // A held peer keeps requests waiting (at most a few seconds), so a test can act while
+      // they are surely still in flight.
+      for (int i = 0; holdAnswers && i < 5000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::lock_guard<std::mutex> lock(mutex);
       std::string path = req.path.substr(1);
       auto it = answers.find(path);
@@ -72,6 +77,7 @@ class ClientTest : public enginetest::EngineTest {
   void TearDown() override {
     // Abandon what is still in flight first: a half-sent request would hold the peer's
     // worker until its read time-out.
+    holdAnswers = false;
     engine::Engine::Reset();
     peer.Stop();
     app::Client::ClearTestBaseOverride();
@@ -83,6 +89,8 @@ class ClientTest : public enginetest::EngineTest {
   }
 
   app::Client& client() { return app::Client::only(host); }
+
+  std::atomic<bool> holdAnswers{false};
 
   void Answer(const std::string& path, int status, const std::string& body) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -96,6 +104,15 @@ class ClientTest : public enginetest::EngineTest {
   int WinSounds() const {
     const auto& played = app::RootScene::globalAudioSource->played();
     return static_cast<int>(std::count(played.begin(), played.end(), "Sounds/win"));
+  }
+
+  // The texts of the toasts on screen.
+  std::vector<std::string> Toasts() const {
+    std::vector<std::string> out;
+    for (auto& c : globalNode->children())
+      if (c->name() == "Canvas" && !c->destroyed())
+        if (auto* t = c->Find("Bg/Text")) out.push_back(t->GetComponent<engine::Text>()->text());
+    return out;
   }
 
   bool Until(const std::function<bool()>& done) { return nettest::RunFramesUntil(done); }

@@ -165,11 +165,11 @@ TEST_F(ProtocolTest, FailedRequestReportsAndShowsTheKnownCodeAfterTheCallback) {
   Answer("reward/exchange", 400, R"({"code":"COINS.ARE.NOT.ENOUGH.TO.PAY"})");
   engine::LogCapture log;
   bool called = false, ok = true;
-  size_t logLinesAtCallback = 0;
+  std::vector<std::string> toastsAtCallback{"not called"};
   client().ShopCard(3, "a@b.c", "", [&](bool success) {
     called = true;
     ok = success;
-    logLinesAtCallback = log.lines().size();
+    toastsAtCallback = Toasts();
   });
   ASSERT_TRUE(Until([&] { return SeenAt("app/event").size() == 1; }));
   EXPECT_TRUE(called);
@@ -179,13 +179,11 @@ TEST_F(ProtocolTest, FailedRequestReportsAndShowsTheKnownCodeAfterTheCallback) {
   EXPECT_EQ(report["content"],
             R"({"type":"400","url":")" + peer.Base() +
                 R"(reward/exchange","error":"Protocol","code":"COINS.ARE.NOT.ENOUGH.TO.PAY"})");
-  // The error code reaches the toast after the caller heard back.
-  bool toastAfter = false;
-  for (size_t i = logLinesAtCallback; i < log.lines().size(); ++i)
-    if (log.lines()[i].find("COINS.ARE.NOT.ENOUGH.TO.PAY") != std::string::npos &&
-        log.lines()[i].find("Response:") == std::string::npos)
-      toastAfter = true;
-  EXPECT_TRUE(toastAfter);
+  // The toast comes after the caller heard back, and goes after 2 seconds.
+  EXPECT_TRUE(toastsAtCallback.empty());
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"Not enough gems"});
+  loop().RunHeadlessFrames(125);
+  EXPECT_TRUE(Toasts().empty());
   EXPECT_TRUE(log.Contains("Response: " + peer.Base() + "reward/exchange, failure: HTTP/1.1 400"));
 }
 
@@ -216,6 +214,7 @@ TEST_F(ProtocolTest, ErrorReportContents) {
     Settle();
     auto events = SeenAt("app/event");
     ASSERT_EQ(events.size(), before + (c.reported ? 1 : 0));
+    EXPECT_TRUE(Toasts().empty());  // no known code
     if (c.reported) {
       Json content = *common::ParseJson((*common::ParseJson(events.back().body))["content"].get<std::string>());
       EXPECT_EQ(content["type"], std::to_string(c.status));

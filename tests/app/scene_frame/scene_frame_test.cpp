@@ -200,3 +200,21 @@ TEST_F(SceneFrameTest, ForcedUpdateOpensTheUpdatePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The host's exit request is sticky for the process, so it is made in a child process.
+TEST_F(SceneFrameTest, HostExitRequestEndsTheLoop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Frames(2);
+        bool before = loop().quitRequested();
+        Bridge::Exit();
+        Frames(1);
+        std::_Exit(!before && loop().quitRequested() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

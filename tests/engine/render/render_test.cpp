@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/anim/particle_system.h"
 #include "engine/media/sprite_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
@@ -393,6 +394,32 @@ TEST_F(WorldTest, WorldSpaceCanvasIsSeenThroughTheCamera) {
   Vec2 local = EventSystem::ScreenToLocal(g->node(), {187.5f + kPixelsPerUnit / 4, 406 - kPixelsPerUnit});
   EXPECT_NEAR(local.x, 25, 0.5);
   EXPECT_NEAR(local.y, 0, 0.5);
+}
+
+TEST_F(WorldTest, WorldParticlesAreDrawnAtTheirEmitterUnlessACanvasDrawsThem) {
+  auto n = Node::Create("Hit Particle");
+  n->SetLocalPosition({0, -4, 10});
+  auto* ps = n->AddComponent<ParticleSystem>();
+  ParticleSettings s;
+  s.shape = ParticleSettings::Shape::Point;
+  s.startSpeed = {0, 0};
+  s.startSize = {1, 1};
+  s.startLifetime = {10, 10};
+  s.startColor = {0, 1, 0, 1};
+  s.rate = 0;
+  s.playOnAwake = false;
+  s.worldSpace = true;
+  ps->SetSettings(s);
+  ps->Emit(1);
+  Draw();
+  // One white-textured quad, one unit square, four units below the centre.
+  int y = static_cast<int>(std::lround(406 + 4 * kPixelsPerUnit));
+  EXPECT_EQ(At(187, y), kGreen);
+  EXPECT_EQ(At(187 + 12, y - 12), kGreen);
+  EXPECT_EQ(At(187 + 22, y), kBlack);
+  ps->SetDrawnByCanvas(true);
+  Draw();
+  EXPECT_EQ(At(187, y), kBlack);
 }
 
 TEST_F(WorldTest, NothingBehindTheCameraIsDrawn) {

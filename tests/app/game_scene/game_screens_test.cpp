@@ -60,6 +60,25 @@ TEST_F(GameScreensTest, LevelOneShowsAWoodenTargetAndTheWaitingKnife) {
   EXPECT_GT(blade.r + blade.g + blade.b, 3 * 150);
 }
 
+TEST_F(GameScreensTest, StuckKnivesChipsAndAGem) {
+  GlobalConfig::targetGemRND = 1;
+  Open(1);
+  Steps(5);
+  ASSERT_TRUE(game->hasGems);
+  ASSERT_TRUE(ThrowAndStick());
+  Steps(50);
+  ASSERT_TRUE(ThrowAndStick());
+  Frames(4);  // the chips of the second knife are in the air
+  ASSERT_TRUE(game->hitParticle && game->hitParticle->particleCount() > 0);
+  auto shot = Shot("stuck_knives");
+  ASSERT_NE(shot, nullptr);
+  // The first knife's handle stands out of the rim, turned away from the bottom.
+  engine::Node& first = *game->targetScript->attachWeapons.front();
+  Rgb handle = At(*shot, OnScreen(first));
+  Rgb background = At(*shot, {60, 1500});
+  EXPECT_NE(handle.r, background.r);
+}
+
 TEST_F(GameScreensTest, BossLevelBanner) {
   Open(5);
   Seconds(0.8);  // well into the banner's show

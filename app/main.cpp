@@ -22,6 +22,7 @@ struct Options {
   std::string scene = "SplashScene";
   std::string server;
   int autoplayUntil = 0;  // 0: nobody plays but the player
+  bool autoplayDouble = false;
 };
 
 volatile std::sig_atomic_t gStop = 0;
@@ -38,10 +39,11 @@ bool ParseInt(const std::string& s, int& out) {
 int Usage(const std::string& error) {
   std::cerr << "woodspin: " << error << "\n"
             << "usage: woodspin [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--scene NAME]\n"
-            << "                [--server URL] [--autoplay LEVEL]\n"
+            << "                [--server URL] [--autoplay LEVEL [--autoplay-reward plain|double]]\n"
             << "  --scene GameScene   sign in as a guest, then open the knife game\n"
             << "  --server URL        development builds: the test server to talk to\n"
-            << "  --autoplay LEVEL    development: play by itself and quit once LEVEL is set up\n";
+            << "  --autoplay LEVEL    development: play by itself and quit once LEVEL is set up\n"
+            << "  --autoplay-reward plain|double   which reward the autoplayer takes (default plain)\n";
   return 2;
 }
 
@@ -67,6 +69,9 @@ int main(int argc, char** argv) {
       if (!value(opt.server)) return Usage("--server needs a URL");
     } else if (a == "--autoplay") {
       if (!value(v) || !ParseInt(v, opt.autoplayUntil)) return Usage("--autoplay needs a level number");
+    } else if (a == "--autoplay-reward") {
+      if (!value(v) || (v != "plain" && v != "double")) return Usage("--autoplay-reward needs plain or double");
+      opt.autoplayDouble = v == "double";
     } else {
       return Usage("unknown option " + a);
     }
@@ -103,7 +108,7 @@ int main(int argc, char** argv) {
   });
 
   app::dev::RegisterDevScenes();
-  if (opt.autoplayUntil > 0) app::dev::Autoplayer::Install(opt.autoplayUntil);
+  if (opt.autoplayUntil > 0) app::dev::Autoplayer::Install(opt.autoplayUntil, opt.autoplayDouble);
 
   // The start-up scene: one node carrying the start-up script, which builds everything else.
   engine::Scene& startup = eng.scenes().CreateScene(opt.scene);

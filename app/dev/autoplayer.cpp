@@ -28,6 +28,7 @@ constexpr int kTapGapFrames = 12;
 
 struct State {
   int32_t untilLevel = 0;
+  bool doubleReward = false;
   int wait = 0;
   bool done = false;
 };
@@ -137,7 +138,8 @@ void Play() {
     return;
   }
   if (auto window = game->container->FrontWindow()) {
-    if (window->name() == "WinWindow" && TapButton(*window, "Get Button")) s.wait = 60;
+    if (window->name() == "WinWindow" && TapButton(*window, s.doubleReward ? "Double Button" : "Get Button"))
+      s.wait = 60;
     if (window->name() == "GameoverWindow" && TapButton(*window, "Continue Button")) s.wait = 60;
     return;
   }
@@ -157,9 +159,10 @@ void Play() {
 
 }  // namespace
 
-void Autoplayer::Install(int32_t untilLevel) {
+void Autoplayer::Install(int32_t untilLevel, bool doubleReward) {
   static bool installed = false;
   S().untilLevel = untilLevel;
+  S().doubleReward = doubleReward;
   if (installed) return;
   installed = true;
   // Decided after the frame's layout, so the taps land where the buttons are drawn; the

@@ -1,6 +1,7 @@
 // The headless game against a real server on a free loopback port: it signs in as a guest,
-// plays its own taps through the first round (boss level included), takes the plain reward
-// in the win window, and the server's ledger holds exactly that reward.
+// plays its own taps through the first round (boss level included), takes the reward in the
+// win window (plain, or doubled after the simulated video), and the server's ledger holds
+// exactly that reward.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -95,10 +96,16 @@ int64_t Balance(const fs::path& store, int64_t user) {
   return balance;
 }
 
-class FirstRoundTest : public ::testing::Test {
+struct RewardCase {
+  const char* reward;   // --autoplay-reward
+  int64_t amount;       // the round reward of the development settings, times 2 by video
+  const char* button;
+};
+
+class FirstRoundTest : public ::testing::TestWithParam<RewardCase> {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("woodspin-e2e-" + std::to_string(getpid()));
+    dir = fs::temp_directory_path() / ("woodspin-e2e-" + std::to_string(getpid()) + "-" + GetParam().reward);
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -106,18 +113,20 @@ class FirstRoundTest : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(FirstRoundTest, TheAppPlaysThroughTheBossLevelAndIsPaidTheRoundRewardOnce) {
+TEST_P(FirstRoundTest, TheAppPlaysThroughTheBossLevelAndIsPaidTheRoundRewardOnce) {
+  const RewardCase& c = GetParam();
   Server server(dir / "server");
   ASSERT_EQ(server.url().rfind("http://127.0.0.1:", 0), 0u) << server.url();
   // The host's settings and the app's data in private folders; ads are watched to the end.
   std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
                     " XDG_DATA_HOME=" + (dir / "data").string() + " WOODSPIN_HOST_AD_OUTCOME=success";
-  apptest::ProgramRun app =
-      apptest::RunApp("--headless --frames 20000 --scene GameScene --server " + server.url() + " --autoplay 6", env);
+  apptest::ProgramRun app = apptest::RunApp("--headless --frames 20000 --scene GameScene --server " + server.url() +
+                                                " --autoplay 6 --autoplay-reward " + c.reward,
+                                            env);
   ASSERT_EQ(app.status, 0) << app.output;
   EXPECT_NE(app.output.find("GameScene start"), std::string::npos) << app.output;
   EXPECT_NE(app.output.find("new/game/levelUp, success"), std::string::npos) << app.output;
-  EXPECT_NE(app.output.find("Autoplay taps Get Button"), std::string::npos) << app.output;
+  EXPECT_NE(app.output.find(std::string("Autoplay taps ") + c.button), std::string::npos) << app.output;
   EXPECT_NE(app.output.find("Autoplay reached level 6"), std::string::npos) << app.output;
 
   fs::path store = dir / "server" / "woodspin.sqlite";
@@ -132,11 +141,16 @@ TEST_F(FirstRoundTest, TheAppPlaysThroughTheBossLevelAndIsPaidTheRoundRewardOnce
     EXPECT_EQ(r.balanceAfter, sum) << r.reason;
     if (r.reason == "level_up") {
       ++roundRows;
-      EXPECT_EQ(r.amount, 100) << "the plain round reward of the development settings";
+      EXPECT_EQ(r.amount, c.amount);
     }
   }
   EXPECT_EQ(roundRows, 1);
   EXPECT_EQ(Balance(store, user), sum);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rewards, FirstRoundTest,
+                         ::testing::Values(RewardCase{"plain", 100, "Get Button"},
+                                           RewardCase{"double", 200, "Double Button"}),
+                         [](const ::testing::TestParamInfo<RewardCase>& info) { return std::string(info.param.reward); });
 
 }  // namespace

@@ -40,14 +40,31 @@ void DevStartScene::ShowStatus(const std::string& text) { status->SetText(text);
 
 void DevStartScene::ShowPlayButton() {
   ShowStatus("Tap to play");
-  auto play = std::make_shared<ButtonElement>("Play");
+  AddTapArea([this] {
+    engine::Log::Info("Play button tap");
+    GoGameScene();
+  });
+}
+
+void DevStartScene::ShowFailure(const std::string& text) {
+  ShowStatus(text + "\nTap to try again");
+  AddTapArea([this] {
+    engine::Log::Info("Retry button tap");
+    SignIn();
+  });
+}
+
+void DevStartScene::AddTapArea(std::function<void()> tap) {
+  if (tapArea) tapArea->RemoveFromParent(*canvas);
+  tapArea = std::make_shared<ButtonElement>("Play");
+  auto& play = tapArea;
   play->SetSpriteName("");
   play->SetAnchor({0, 0}, {1, 1});
   play->SetOffsetMin({0, 0});
   play->SetOffsetMax({0, 0});
-  play->onClick().AddListener([this] {
-    engine::Log::Info("Play button tap");
-    GoGameScene();
+  play->onClick().AddListener([this, tap = std::move(tap)] {
+    tapArea->SetActive(false);  // one tap per offer
+    tap();
   });
   play->SetParent(*canvas);
 }
@@ -59,7 +76,7 @@ void DevStartScene::SignIn() {
     if (alive.expired()) return;
     if (!success) {
       engine::Log::Error("Guest login failure");
-      ShowStatus("Sign-in failed");
+      ShowFailure("Sign-in failed");
       return;
     }
     auto& user = User::only();
@@ -75,7 +92,7 @@ void DevStartScene::SignIn() {
       if (alive.expired()) return;
       if (!ok) {
         engine::Log::Error("App Guest login error: " + error.value_or(""));
-        ShowStatus("Sign-in failed");
+        ShowFailure("Sign-in failed");
         return;
       }
       Bridge::SetAdUserId(std::to_string(User::only().uid));
@@ -95,7 +112,7 @@ void DevStartScene::LoadConfig() {
   client.FetchGlobalConfig([this, alive](bool ok) {
     if (alive.expired()) return;
     if (!ok) {
-      ShowStatus("No configuration");
+      ShowFailure("No configuration");
       return;
     }
     signedIn = true;

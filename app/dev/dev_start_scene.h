@@ -3,10 +3,12 @@
 // through the host and the server, loads the global configuration and the round reward, and
 // opens the knife game. It also stands in for the main menu: leaving the game comes back
 // here (registered as "MainScene"), and a tap plays again without signing in anew.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/frame/root_scene.h"
+#include "app/ui/button_element.h"
 #include "app/ui/text_element.h"
 
 namespace app::dev {
@@ -16,6 +18,7 @@ class DevStartScene : public RootScene {
   static constexpr const char* kSceneName = "DevStartScene";
 
   std::shared_ptr<TextElement> status;
+  std::shared_ptr<ButtonElement> tapArea;  // the whole screen, when a tap is offered
   // The sign-in and configuration are done for this run of the app.
   static inline bool signedIn = false;
 
@@ -29,6 +32,8 @@ class DevStartScene : public RootScene {
  private:
   void ShowStatus(const std::string& text);
   void ShowPlayButton();
+  void ShowFailure(const std::string& text);
+  void AddTapArea(std::function<void()> tap);
   std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 

@@ -9,8 +9,11 @@ TEST_F(GameSceneTest, EveryPictureControllerAndTemplateTheSceneNamesLoads) {
   for (int n = 0; n <= 4; ++n) {
     auto target = engine::Sprite::Load("Textures/Targets/" + std::to_string(n));
     ASSERT_NE(target, nullptr) << n;
-    // As wide as the target's collider (radius 2.2), so knives stick at the drawn rim.
-    EXPECT_NEAR(target->texture()->width() / target->pixelsPerUnit(), 4.4f, 0.05f) << n;
+    // Drawn wider than the collider (radius 2.2), so stuck knives sink into the wood, and
+    // reaching out to the gem on its rim (placed 3.2 from the centre, 0.8 across).
+    float drawnRadius = target->texture()->width() / target->pixelsPerUnit() / 2;
+    EXPECT_GT(drawnRadius, 2.5f) << n;
+    EXPECT_LT(drawnRadius, 3.2f - 0.4f + 0.05f) << n;
   }
   for (const char* p : {"Textures/main_bg", "Textures/game_bg_1", "Textures/game_bg_2", "Textures/miss_mask",
                         "Textures/game_skip", "Textures/knife_on", "Textures/knife_off", "Textures/boss_level",

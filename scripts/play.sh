@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game, the host library and the reference server, starts the server on loopback
 # and runs the game against it. Options are passed on to the app, for example:
-#   scripts/play.sh --scene GameScene            sign in as a guest and open the knife game
+#   scripts/play.sh                              sign in as a guest and open the knife game
+#   scripts/play.sh --scene Gallery              any other scene by name
 #   scripts/play.sh --headless --frames 300 --scene GameScene --screenshot level1.png
 # The server keeps its store in $WOODSPIN_PLAY_DATA (default build/play-server), so the
 # account and its gems survive from one run to the next. The server stops with the app.
@@ -13,6 +14,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS" --target woodspin woodspin-server
 
 args=("$@")
+# A player who names no scene gets the game.
+scene_given=0
+for a in "${args[@]}"; do
+  [ "$a" = "--scene" ] && scene_given=1
+done
+[ "$scene_given" = 1 ] || args=(--scene GameScene "${args[@]}")
 for a in "${args[@]}"; do
   if [ "$a" = "--headless" ]; then
     export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}

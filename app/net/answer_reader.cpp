@@ -98,6 +98,10 @@ std::string ToText(const Json& value) {
   return "";
 }
 
+void ReadText(const Json& object, const char* key, std::optional<std::string>& field) {
+  if (auto* v = Member(object, key)) field = ToText(*v);
+}
+
 std::optional<int32_t> ToStrictInt(const Json& value) {
   if (value.is_number_integer()) {
     if (value.is_number_unsigned()) {

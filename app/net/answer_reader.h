@@ -21,6 +21,8 @@ int64_t ToLong(const Json& value);
 bool ToBool(const Json& value);
 // A text as it is, a number as its decimal text, a boolean as "true"/"false"; else "".
 std::string ToText(const Json& value);
+// Sets `field` to the member's text when the member is present; leaves it as it was if not.
+void ReadText(const Json& object, const char* key, std::optional<std::string>& field);
 // Strict 32-bit decimal: a whole JSON number, or a text of digits with an optional sign and
 // surrounding white space. Nothing for anything else, or out of range.
 std::optional<int32_t> ToStrictInt(const Json& value);

@@ -12,13 +12,10 @@ namespace app {
 using answer::Member;
 using answer::ToInt;
 using answer::ToLong;
+using answer::ReadText;
 using answer::ToText;
 
 namespace {
-
-void ReadText(const Json& item, const char* key, std::optional<std::string>& field) {
-  if (auto* v = Member(item, key)) field = ToText(*v);
-}
 
 app::Betting ReadBetting(const Json& item) {
   app::Betting b;

@@ -10,13 +10,10 @@ namespace app {
 using answer::Member;
 using answer::ToInt;
 using answer::ToLong;
+using answer::ReadText;
 using answer::ToText;
 
 namespace {
-
-void ReadText(const Json& item, const char* key, std::optional<std::string>& field) {
-  if (auto* v = Member(item, key)) field = ToText(*v);
-}
 
 Client::Query Page(int32_t pageNum, int32_t pageSize) {
   return {{"pageNum", int64_t{pageNum}}, {"pageSize", int64_t{pageSize}}};

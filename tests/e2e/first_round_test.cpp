@@ -14,48 +14,13 @@
 #include <vector>
 
 #include "tests/app/program_run.h"
+#include "tests/server/server_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kBinaryDir = WOODSPIN_BINARY_DIR;
-
-// One woodspin-server on a port of its choosing; stopped when this goes.
-class Server {
- public:
-  explicit Server(const fs::path& dataDir) {
-    std::string binary = kBinaryDir + "/server/woodspin-server";
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    mPid = fork();
-    if (mPid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      execl(binary.c_str(), binary.c_str(), "serve", "--port", "0", "--data", dataDir.c_str(), nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    close(out[0]);
-    const std::string prefix = "listening on ";
-    if (line.rfind(prefix, 0) != 0) throw std::runtime_error("server did not start: " + line);
-    mUrl = line.substr(prefix.size());
-  }
-  ~Server() {
-    if (mPid > 0) {
-      ::kill(mPid, SIGTERM);
-      waitpid(mPid, nullptr, 0);
-    }
-  }
-  const std::string& url() const { return mUrl; }
-
- private:
-  pid_t mPid = -1;
-  std::string mUrl;
-};
 
 struct LedgerRow {
   int64_t user = 0, amount = 0, balanceAfter = 0;
@@ -115,12 +80,12 @@ class FirstRoundTest : public ::testing::TestWithParam<RewardCase> {
 
 TEST_P(FirstRoundTest, TheAppPlaysThroughTheBossLevelAndIsPaidTheRoundRewardOnce) {
   const RewardCase& c = GetParam();
-  Server server(dir / "server");
-  ASSERT_EQ(server.url().rfind("http://127.0.0.1:", 0), 0u) << server.url();
+  server_test::ServerProcess server((dir / "server").string());
+  ASSERT_EQ(server.Url().rfind("http://127.0.0.1:", 0), 0u) << server.Url();
   // The host's settings and the app's data in private folders; ads are watched to the end.
   std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
                     " XDG_DATA_HOME=" + (dir / "data").string() + " WOODSPIN_HOST_AD_OUTCOME=success";
-  apptest::ProgramRun app = apptest::RunApp("--headless --frames 20000 --scene GameScene --server " + server.url() +
+  apptest::ProgramRun app = apptest::RunApp("--headless --frames 20000 --scene GameScene --server " + server.Url() +
                                                 " --autoplay 6 --autoplay-reward " + c.reward,
                                             env);
   ASSERT_EQ(app.status, 0) << app.output;

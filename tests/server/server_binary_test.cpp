@@ -5,6 +5,7 @@
 #include "server/server_app.h"
 #include "server/settings.h"
 #include "tests/server/server_fixture.h"
+#include "tests/server/server_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,56 +20,6 @@
 
 namespace server_test {
 namespace {
-
-// One woodspin-server process on a port of its choosing, its log in a file.
-class ServerProcess {
- public:
-  ServerProcess(const std::string& dataDir, const std::string& logPath, const std::string& settingsPath = "") {
-    std::string binary = std::string(WOODSPIN_BINARY_DIR) + "/server/woodspin-server";
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    mPid = fork();
-    if (mPid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(log, STDERR_FILENO);
-      close(out[0]);
-      if (settingsPath.empty()) {
-        execl(binary.c_str(), binary.c_str(), "serve", "--port", "0", "--data", dataDir.c_str(), nullptr);
-      } else {
-        execl(binary.c_str(), binary.c_str(), "serve", "--port", "0", "--data", dataDir.c_str(), "--settings",
-              settingsPath.c_str(), nullptr);
-      }
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-    close(out[0]);
-    const std::string prefix = "listening on http://127.0.0.1:";
-    if (line.rfind(prefix, 0) != 0) throw std::runtime_error("server did not start: " + line);
-    mPort = std::stoi(line.substr(prefix.size()));
-  }
-  ~ServerProcess() { Kill(SIGTERM); }
-
-  int Port() const { return mPort; }
-
-  // Sends `signal` and waits for the process to end; returns its wait status.
-  int Kill(int signal) {
-    int status = 0;
-    if (mPid > 0) {
-      ::kill(mPid, signal);
-      waitpid(mPid, &status, 0);
-      mPid = -1;
-    }
-    return status;
-  }
-
- private:
-  pid_t mPid = -1;
-  int mPort = 0;
-};
 
 class ServerBinaryTest : public ::testing::Test {
  protected:

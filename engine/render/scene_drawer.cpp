@@ -1,15 +1,19 @@
 #include "engine/render/scene_drawer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/particle_system.h"
 #include "engine/core/engine.h"
 #include "engine/media/sprite_renderer.h"
+#include "engine/render/world_quad.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
+#include "engine/ui/sorting_group.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_mesh.h"
 
 namespace engine {
 namespace {
@@ -25,21 +29,28 @@ void DrawSprite(DrawList& out, const SpriteRenderer& sr, const Mat4& m, float ne
   const Texture& t = *s.texture();
   Rect r = s.rect();
   float w = r.width / s.pixelsPerUnit(), h = r.height / s.pixelsPerUnit();
-  float x0 = -s.pivot().x * w, y0 = -s.pivot().y * h, x1 = x0 + w, y1 = y0 + h;
-  float u0 = r.x / t.width(), u1 = (r.x + r.width) / t.width();
-  // Sprite rectangles count y up from the bottom; texture coordinates down from the top.
-  float vTop = 1 - (r.y + r.height) / t.height(), vBottom = 1 - r.y / t.height();
+  float x0 = -s.pivot().x * w, y0 = -s.pivot().y * h;
   float flip = sr.flipX() ? -1.0f : 1.0f;  // mirrored about the node's origin
-  Vec2 local[4] = {{x0 * flip, y0}, {x0 * flip, y1}, {x1 * flip, y1}, {x1 * flip, y0}};
-  Vec2 uv[4] = {{u0, vBottom}, {u0, vTop}, {u1, vTop}, {u1, vBottom}};
-  DrawVertex v[4];
-  for (int i = 0; i < 4; ++i) {
-    if (!ScreenSpace::Project(m, local[i], v[i].position, nearClip)) return;
-    v[i].uv = uv[i];
-    v[i].color = sr.color();
-  }
-  static const int32_t quad[6] = {0, 1, 2, 2, 3, 0};
-  out.AddTriangles(s.texture(), v, 4, quad, 6, ScreenClip{});
+  // Sprite rectangles count y up from the bottom; texture coordinates down from the top.
+  WorldQuad q{{x0 * flip, y0, w * flip, h},
+              {r.x / t.width(), 1 - (r.y + r.height) / t.height()},
+              {(r.x + r.width) / t.width(), 1 - r.y / t.height()},
+              sr.color()};
+  DrawWorldQuad(out, s.texture(), q, m, nearClip);
+}
+
+// Screen pixels per world unit at the node's origin, for setting its text sharp enough.
+float PixelsPerUnitAt(const Mat4& m) {
+  float w = m.at(3, 3);
+  if (!(w > 0)) return 1;
+  float dx = m.at(0, 0) - m.at(3, 0) * m.at(0, 3) / w, dy = m.at(1, 1) - m.at(3, 1) * m.at(1, 3) / w;
+  return std::max(std::fabs(dx), std::fabs(dy)) / w;
+}
+
+void DrawTextMesh(DrawList& out, const TextMesh& tm, const Mat4& m, float nearClip) {
+  TextMesh::Quad quad = tm.Build(PixelsPerUnitAt(m));
+  if (!quad.texture || tm.color.a <= 0) return;
+  DrawWorldQuad(out, quad.texture, WorldQuad{quad.rect, {0, 0}, {1, 1}, Color(1, 1, 1, tm.color.a)}, m, nearClip);
 }
 
 void DrawCanvas(DrawList& out, const Canvas& canvas, Scratch& scratch) {
@@ -106,23 +117,40 @@ struct Sortable {
   const Canvas* canvas;
   Mat4 m;
   const ParticleSystem* particles = nullptr;
+  const TextMesh* text = nullptr;
 };
 
-void CollectSprites(Node& n, const Mat4& parent, const Mat4& view, std::vector<Sortable>& out) {
+// The sorting group a subtree is drawn in: its order and depth stand for every renderer in it.
+struct Group {
+  bool active = false;
+  int order = 0;
+  float distance = 0;
+};
+
+void CollectSprites(Node& n, const Mat4& parent, const Mat4& view, std::vector<Sortable>& out, Group group) {
   if (!n.activeSelf()) return;
   Mat4 m = parent * n.LocalMatrix();
+  auto depth = [&] { return (view * m).TransformPoint({0, 0, 0}).z; };
+  if (!group.active)
+    if (auto* sg = n.GetComponent<SortingGroup>(); sg && sg->enabled()) group = {true, sg->sortingOrder, depth()};
+  auto item = [&](int order, Sortable s) {
+    s.order = group.active ? group.order : order;
+    s.distance = group.active ? group.distance : depth();
+    s.m = m;
+    out.push_back(s);
+  };
   for (auto* sr : n.GetComponents<SpriteRenderer>()) {
     if (!sr->enabled() || !sr->sprite() || !sr->sprite()->texture()) continue;
-    float depth = (view * m).TransformPoint({0, 0, 0}).z;
-    out.push_back({sr->sortingOrder(), depth, sr, nullptr, m});
+    item(sr->sortingOrder(), {0, 0, sr, nullptr, {}});
   }
+  for (auto* tm : n.GetComponents<TextMesh>())
+    if (tm->enabled() && !tm->text.empty()) item(tm->sortingOrder, {0, 0, nullptr, nullptr, {}, nullptr, tm});
   // Emitters under a canvas are drawn by a canvas particle renderer, if by anything.
   for (auto* ps : n.GetComponents<ParticleSystem>()) {
     if (!ps->enabled() || ps->drawnByCanvas() || ps->particleCount() == 0 || n.GetComponentInParent<Canvas>()) continue;
-    float depth = (view * m).TransformPoint({0, 0, 0}).z;
-    out.push_back({ps->settings().sortingOrder, depth, nullptr, nullptr, m, ps});
+    item(ps->settings().sortingOrder, {0, 0, nullptr, nullptr, {}, ps});
   }
-  for (auto& k : n.children()) CollectSprites(*k, m, view, out);
+  for (auto& k : n.children()) CollectSprites(*k, m, view, out, group);
 }
 
 }  // namespace
@@ -138,7 +166,7 @@ void SceneDrawer::Build(DrawList& out) {
     view = cam->ViewMatrix();
     worldToScreen = ScreenSpace::WorldToScreen(*cam);
     for (Scene* s : Engine::Get().scenes().openScenes())
-      for (auto& r : s->rootNodes()) CollectSprites(*r, Mat4{}, view, items);
+      for (auto& r : s->rootNodes()) CollectSprites(*r, Mat4{}, view, items, Group{});
   }
   for (auto* c : canvases) {
     if (c->renderMode() == RenderMode::ScreenSpaceOverlay) continue;
@@ -156,6 +184,8 @@ void SceneDrawer::Build(DrawList& out) {
   for (auto& it : items) {
     if (it.sprite)
       DrawSprite(out, *it.sprite, worldToScreen * it.m, cam->nearClip);
+    else if (it.text)
+      DrawTextMesh(out, *it.text, worldToScreen * it.m, cam->nearClip);
     else if (it.particles)
       DrawParticles(out, *it.particles, worldToScreen, cam->nearClip, scratch);
     else

@@ -191,16 +191,9 @@ const Text::LayoutCache& Text::Resolve() const {
 
 int Text::resolvedFontSize() const { return Resolve().size; }
 
-namespace {
-
-struct RasterResult {
-  TexturePtr texture;
-  Rect bounds;  // in the node's local frame
-};
-
-RasterResult Rasterise(const TextLayout& layout, const std::string& font, Rect r, TextAnchor alignment,
-                       Color color, float scale) {
-  RasterResult out;
+TextRaster RasteriseText(const TextLayout& layout, const std::string& font, Rect r, TextAnchor alignment,
+                         Color color, float scale) {
+  TextRaster out;
   if (layout.lines.empty()) return out;
   Vec2 f = AlignmentFractions(alignment);
   const float blockTop = r.y + r.height - (r.height - layout.height) * f.y;
@@ -261,8 +254,6 @@ RasterResult Rasterise(const TextLayout& layout, const std::string& font, Rect r
   return out;
 }
 
-}  // namespace
-
 TexturePtr Text::mainTexture() const {
   const auto& c = Resolve();
   Rect r = node().rectTransform().rect();
@@ -275,7 +266,7 @@ TexturePtr Text::mainTexture() const {
   if (mTexture && mTextureKey == key) return mTexture;
   // A runaway scale (a huge label on a huge screen) must not ask for a giant texture.
   float scale = std::min(mPixelScale, 8192.0f / std::max({c.layout.width, c.layout.height, 1.0f}));
-  auto res = Rasterise(c.layout, mFont, r, mAlignment, col, scale);
+  auto res = RasteriseText(c.layout, mFont, r, mAlignment, col, scale);
   mTexture = res.texture;
   mTextureKey = key;
   mCache->textureBounds = res.bounds;

@@ -1,10 +1,13 @@
 #pragma once
 // Line breaking and measuring of labels, shared by Text (measuring, best fit, drawing).
 // Everything is in canvas units at the label's font size; fonts are opened at that size.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/rect_transform.h"
+#include "engine/media/texture.h"
 
 namespace engine {
 
@@ -55,5 +58,17 @@ TextLayout LayoutTextRuns(const std::vector<TextRun>& runs, const TextRunStyle& 
 
 // Keeps the lines that fit entirely in `maxHeight` (vertical truncation).
 void TruncateLines(TextLayout& layout, float maxHeight);
+
+enum class TextAnchor;
+
+// Laid-out lines drawn into one texture, `scale` pixels per unit: each line placed in `r` by
+// `alignment`, in `color` unless a run has its own. `bounds` is where the texture sits in the
+// units of the layout (y up); no texture for empty text.
+struct TextRaster {
+  TexturePtr texture;
+  Rect bounds;
+};
+TextRaster RasteriseText(const TextLayout& layout, const std::string& font, Rect r, TextAnchor alignment,
+                         Color color, float scale);
 
 }  // namespace engine

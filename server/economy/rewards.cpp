@@ -56,6 +56,18 @@ common::Json Checkin(Context& ctx, std::int64_t uid, bool isAd, const common::Js
   return AmountAnswer(amount, balance);
 }
 
+// The lottery screen shows five cards: the five smallest distinct amounts, and the ring can
+// only stop on one of them. A table with more amounts than that never pays the others.
+constexpr std::size_t kWheelCards = 5;
+
+std::vector<std::int64_t> WheelCardAmounts(const Economy& e) {
+  std::set<std::int64_t> amounts;
+  for (const WheelPrize& prize : e.wheelPrizes) amounts.insert(prize.amount);
+  std::vector<std::int64_t> cards(amounts.begin(), amounts.end());
+  if (cards.size() > kWheelCards) cards.resize(kWheelCards);
+  return cards;
+}
+
 common::Json Wheel(Context& ctx, std::int64_t uid, bool isAd, const common::Json& param) {
   const Economy& e = ctx.settings.economy;
   std::int64_t today = UserToday(ctx, uid);
@@ -64,8 +76,10 @@ common::Json Wheel(Context& ctx, std::int64_t uid, bool isAd, const common::Json
   if (used > 0 && !isAd) Refuse(codes::kAdProofInvalid);
   CountDaily(ctx, uid, "lucky_wheel", today, e.wheelAdDrawsPerDay + 1);
   if (isAd) ConsumeAdProof(ctx, uid, param, "lucky_wheel");
+  std::vector<std::int64_t> cards = WheelCardAmounts(e);
   std::vector<std::int64_t> weights;
-  for (const WheelPrize& prize : e.wheelPrizes) weights.push_back(prize.weight);
+  for (const WheelPrize& prize : e.wheelPrizes)
+    weights.push_back(std::find(cards.begin(), cards.end(), prize.amount) != cards.end() ? prize.weight : 0);
   std::int64_t amount = e.wheelPrizes[WeightedIndex(weights)].amount;
   return AmountAnswer(amount, ChangeBalance(ctx, uid, amount, "lucky_wheel"));
 }
@@ -131,10 +145,8 @@ common::Json CheckinStatus(Context& ctx, std::int64_t uid) {
 }
 
 common::Json WheelStatus(Context& ctx, std::int64_t uid) {
-  std::set<std::int64_t> amounts;
-  for (const WheelPrize& prize : ctx.settings.economy.wheelPrizes) amounts.insert(prize.amount);
   common::Json answer = common::Json::object();
-  answer["prizes"] = std::vector<std::int64_t>(amounts.begin(), amounts.end());
+  answer["prizes"] = WheelCardAmounts(ctx.settings.economy);
   answer["num"] = DailyCount(ctx, uid, "lucky_wheel", UserToday(ctx, uid));
   answer["max"] = ctx.settings.economy.wheelAdDrawsPerDay;
   return answer;

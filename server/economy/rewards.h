@@ -13,7 +13,8 @@ common::Json RealTimeReward(Context& ctx, std::int64_t uid, const common::Json& 
 // GET new/checkIn/status: today's state of the seven-day cycle.
 common::Json CheckinStatus(Context& ctx, std::int64_t uid);
 
-// GET new/luckyWheel/config: prizes, draws used today, ad draws allowed per day.
+// GET new/luckyWheel/config: the card amounts (the five smallest distinct prizes, the only
+// ones drawn), draws used today, ad draws allowed per day.
 common::Json WheelStatus(Context& ctx, std::int64_t uid);
 
 // POST new/game/levelUp: a round of five cleared; earns one round reward.

@@ -117,6 +117,38 @@ TEST_F(RewardsTest, WheelFirstDrawFreeThenOnlyWithAFreshAdProofUpToTheLimit) {
             adDraws + 1);
 }
 
+// A table with more amounts than the five cards of the lottery screen: the status names the
+// five smallest and the draw pays only those, however heavy the others weigh.
+class WideWheelTest : public RewardsTest {
+ protected:
+  void Adjust(server::Settings& s) override {
+    s.economy.wheelPrizes = {{5, 1}, {1, 1}, {4, 1}, {1000, 5000}, {2, 1}, {3, 1}, {2000, 5000}, {3, 1}};
+    s.economy.wheelAdDrawsPerDay = 12;
+  }
+};
+
+TEST_F(WideWheelTest, OnlyTheFiveCardAmountsAreShownAndPaid) {
+  auto client = SignedIn("device-A");
+  Reply status = client->Get("new/luckyWheel/config");
+  ASSERT_EQ(status.status, 200);
+  EXPECT_EQ(status.json["prizes"], (Json{1, 2, 3, 4, 5}));
+  std::int64_t before = Balance(*client), paid = 0;
+  for (int i = 0; i <= 12; ++i) {
+    Json param = {{"isAd", false}};
+    if (i > 0) {
+      param = client->AdProof();
+      param["isAd"] = true;
+    }
+    Reply draw = client->Post("reward/real_time_reward", Reward("lucky_wheel", param));
+    ASSERT_EQ(draw.status, 200) << draw.body;
+    std::int64_t amount = draw.json["variation"].get<std::int64_t>();
+    EXPECT_TRUE(amount >= 1 && amount <= 5) << amount;
+    paid += amount;
+  }
+  EXPECT_EQ(Balance(*client) - before, paid);
+  ExpectLedgerBalances();
+}
+
 TEST_F(RewardsTest, RoundRewardNeedsAPlausibleReportedRound) {
   auto client = SignedIn("device-A");
   const auto& e = app->GetSettings().economy;

@@ -12,6 +12,7 @@
 #include "app/dev/splash_scene.h"
 #include "app/frame/ad_overlay.h"
 #include "app/frame/host_loop.h"
+#include "app/frame/lower_room_hooks.h"
 #include "app/frame/my_scene.h"
 #include "app/net/client.h"
 #include "app/platform/engine.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   auto& eng = engine::Engine::Get();
+  app::FillLowerRoomHooks();
   engine::Log::Info(std::string("Woodspin ") + WOODSPIN_VERSION + ", assets " + engine::Resources::Root().string());
 
   // The window (or the offscreen surface) first, so the scenes are built for the real screen.

@@ -7,7 +7,7 @@
 #include "app/frame/root_scene.h"
 #include "app/frame/window_element.h"
 #include "app/game/game_scene.h"
-#include "app/game/player.h"
+#include "app/net/player.h"
 #include "app/game/rotation_config.h"
 #include "app/game/target.h"
 #include "app/platform/engine.h"

@@ -123,7 +123,8 @@ void DevStartScene::LoadConfig() {
 void DevStartScene::GoGameScene() { ChangeScene<GameScene>(GameScene::kSceneName); }
 
 void RegisterDevScenes() {
-  RootScene::RegisterScene("MainScene", [](RootScene& from) { from.ChangeScene<DevStartScene>("MainScene"); });
+  // The stand-in for the main menu until a real one registers "MainScene".
+  if (!RootScene::IsSceneRegistered("MainScene")) RootScene::RegisterScene<DevStartScene>("MainScene");
 }
 
 }  // namespace app::dev

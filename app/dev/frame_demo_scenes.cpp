@@ -6,7 +6,7 @@
 #include "app/frame/my_window_element.h"
 #include "app/frame/net_error_window.h"
 #include "app/game/gameover_window.h"
-#include "app/game/player.h"
+#include "app/net/player.h"
 #include "app/game/win_window.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"

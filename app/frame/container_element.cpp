@@ -1,6 +1,6 @@
 #include "app/frame/container_element.h"
 
-#include "app/frame/my_behaviour.h"
+#include "app/ui/my_behaviour.h"
 #include "app/frame/window_element.h"
 
 namespace app {

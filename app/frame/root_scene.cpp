@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/frame/global_settings.h"
+#include "app/frame/lower_room_hooks.h"
 #include "app/frame/window_element.h"
 
 namespace app {
@@ -32,6 +33,7 @@ void RootScene::WillLoadUI() {
   myBehaviour = globalObject->AddComponent<MyBehaviour>();
   globalAudioSource = globalObject->AddComponent<engine::AudioSource>();
   globalAudioSource->SetMute(GlobalSettings::only().mute());
+  FillLowerRoomHooks();
   if (onGlobalObjectCreated) onGlobalObjectCreated();
 }
 
@@ -81,11 +83,17 @@ void RootScene::RegisterScene(const std::string& sceneName, SceneBuilder build) 
   StoredScenes().push_back({sceneName, std::move(build)});
 }
 
+bool RootScene::IsSceneRegistered(const std::string& sceneName) {
+  for (auto& s : StoredScenes())
+    if (s.name == sceneName) return true;
+  return false;
+}
+
 namespace {
 const StoredScene* FindStored(const std::string& name) {
   for (auto& s : StoredScenes())
     if (s.name == name) return &s;
-  engine::Log::Error("Scene not found " + name);
+  engine::Log::Error("Scene not found " + name + ": no scene is registered by that name");
   return nullptr;
 }
 const StoredScene* FindStored(int index) {

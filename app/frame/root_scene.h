@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/frame/container_element.h"
-#include "app/frame/my_behaviour.h"
+#include "app/ui/my_behaviour.h"
 #include "app/platform/engine.h"
 #include "app/ui/camera_element.h"
 #include "app/ui/canvas_element.h"
@@ -73,9 +73,18 @@ class RootScene : public engine::Component {
     return t;
   }
 
-  // Scenes stored with the build (the development scenes registered by name).
+  // The scene registry: scenes stored with the build by name, filled at start-up, so a room
+  // changes to a scene above it by name alone ("MainScene"); ChangeScene<T> serves scenes
+  // below. Registering a name again replaces its builder.
   using SceneBuilder = std::function<void(RootScene& from)>;
   static void RegisterScene(const std::string& sceneName, SceneBuilder build);
+  // The usual builder: ChangeScene<T>(sceneName).
+  template <class T>
+  static void RegisterScene(const std::string& sceneName) {
+    RegisterScene(sceneName, [sceneName](RootScene& from) { from.ChangeScene<T>(sceneName); });
+  }
+  static bool IsSceneRegistered(const std::string& sceneName);
+  // A name nobody registered logs "Scene not found" and changes nothing.
   void ChangeScene(const std::string& sceneName);
   void ChangeScene(int sceneBuildIndex);
   void LoadScene(const std::string& sceneName);

@@ -1,7 +1,7 @@
 #include "app/game/gameover_window.h"
 
 #include "app/game/level_end.h"
-#include "app/game/player.h"
+#include "app/net/player.h"
 #include "app/host/bridge.h"
 #include "app/net/user.h"
 #include "app/ui/image_element.h"

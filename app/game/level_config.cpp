@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/game/player.h"
+#include "app/net/player.h"
 #include "app/platform/engine.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include "app/frame/root_scene.h"
 #include "app/game/level_end.h"
-#include "app/game/player.h"
+#include "app/net/player.h"
 #include "app/host/bridge.h"
 #include "app/net/client.h"
 #include "app/net/session_config.h"

@@ -1,7 +1,7 @@
 #include "app/net/client.h"
 
-#include "app/frame/toast.h"
 #include "app/host/bridge.h"
+#include "app/net/net_hooks.h"
 #include "app/net/report_mgr.h"
 #include "app/net/user.h"
 
@@ -257,7 +257,7 @@ engine::Task Client::Answer(std::shared_ptr<engine::WebRequest> request, std::st
   callback(false, Json(), error);
   if (reportErrors) {
     auto code = FileErrorReport(request->status(), request->url(), kind, request->body());
-    if (code) Toast::ShowErrCode(*code, 2);
+    if (code) NetHooks::ErrorCode(*code);
   }
 }
 

@@ -1,11 +1,11 @@
 // Sign-in, configuration and account operations, and the shared answer rules.
 #include <algorithm>
 
-#include "app/frame/currency_behaviour.h"
-#include "app/game/player.h"
+#include "app/host/bridge.h"
 #include "app/net/answer_reader.h"
 #include "app/net/client.h"
-#include "app/host/bridge.h"
+#include "app/net/net_hooks.h"
+#include "app/net/player.h"
 #include "app/net/security.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"
@@ -25,7 +25,7 @@ int32_t Client::UpdateCurrency(const Json& jsonNode, bool autoUpdate) {
     result = user.currencyDelta;
   }
   if (auto* v = Member(jsonNode, "currentAmount")) user.currency = ToInt(*v);
-  if (autoUpdate) CurrencyBehaviour::UpdateCurrency();
+  if (autoUpdate) NetHooks::BalanceChanged();
   return result;
 }
 

@@ -1,8 +1,8 @@
 #include "app/net/report_mgr.h"
 
-#include "app/frame/root_scene.h"
-#include "app/net/client.h"
 #include "app/host/bridge.h"
+#include "app/net/client.h"
+#include "app/net/net_hooks.h"
 
 namespace app {
 
@@ -25,8 +25,7 @@ void ReportMgr::ReportEvent::Post(const EventMap* eventMap) const {
   Bridge::Report(eventCode, content);
   // Reports ride on the global task host, which outlives every screen.
   // Before the first scene made the global node there is no host: nothing is sent then.
-  engine::Component* host = RootScene::HasGlobalObject() ? RootScene::myBehaviour : nullptr;
-  Client::only(host).Report(eventCode, content, nullptr);
+  Client::only(NetHooks::TaskHost()).Report(eventCode, content, nullptr);
 }
 
 }  // namespace app

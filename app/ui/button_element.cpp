@@ -1,7 +1,6 @@
 #include "app/ui/button_element.h"
 
-#include "app/frame/global_settings.h"
-#include "app/frame/root_scene.h"
+#include "app/ui/ui_context.h"
 
 namespace app {
 
@@ -24,8 +23,8 @@ void ButtonElement::MyButtonClickEvent::AddListener(std::function<void()> call) 
   std::weak_ptr<int> alive = element->mAlive;
   element->button->onClick().AddListener([element, alive, call = std::move(call)] {
     bool muted = !alive.expired() && element->mute();
-    if (!muted && !GlobalSettings::only().mute() && RootScene::globalAudioSource)
-      RootScene::globalAudioSource->PlayOneShot("Sounds/click");
+    if (!muted)
+      if (auto* source = UiContext::SoundSource()) source->PlayOneShot("Sounds/click");
     if (call) call();
   });
 }

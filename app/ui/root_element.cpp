@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/frame/my_behaviour.h"
+#include "app/ui/my_behaviour.h"
 
 namespace app {
 

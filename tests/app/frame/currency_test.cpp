@@ -4,6 +4,7 @@
 
 #include "app/frame/currency_behaviour.h"
 #include "app/frame/currency_element.h"
+#include "app/frame/lower_room_hooks.h"
 #include "app/frame/root_scene.h"
 #include "app/net/client.h"
 #include "app/net/user.h"
@@ -24,6 +25,7 @@ class CurrencyTest : public enginetest::EngineTest {
     global = engine::Node::Create("GlobalObject");
     app::RootScene::globalObject = global;
     app::RootScene::globalAudioSource = global->AddComponent<engine::AudioSource>();
+    app::FillLowerRoomHooks();
   }
   void TearDown() override {
     app::RootScene::globalObject.reset();

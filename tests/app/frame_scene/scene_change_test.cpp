@@ -177,3 +177,27 @@ TEST_F(SceneChangeTest, DelayedDestructionRunsOnGameTimeAndDiesWithItsHost) {
 }
 
 }  // namespace
+
+// A scene above the caller is reached by its registered name; a name nobody registered is
+// logged and leaves the current scene as it is.
+TEST_F(SceneChangeTest, RegisteredNamesChangeTheSceneAndUnknownNamesChangeNothing) {
+  RootScene::RegisterScene<SceneB>("RegistryTestB");
+  EXPECT_TRUE(RootScene::IsSceneRegistered("RegistryTestB"));
+  SceneA* a = Start<SceneA>("SceneA");
+
+  engine::LogCapture log;
+  a->ChangeScene("NoSuchScene");
+  EXPECT_EQ(log.Count("Scene not found NoSuchScene"), 1);
+  loop().RunHeadlessFrames(2);
+  ASSERT_NE(RootScene::GetCurrentSceneScript(), nullptr);
+  EXPECT_EQ(RootScene::GetCurrentSceneScript(), a);
+  EXPECT_EQ(gCounters.bStarts, 0);
+
+  a->ChangeScene("RegistryTestB");
+  loop().RunHeadlessFrames(2);
+  auto* now = RootScene::GetCurrentSceneScript();
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(dynamic_cast<SceneB*>(now), nullptr);
+  EXPECT_EQ(now->scene()->name(), "RegistryTestB");
+  EXPECT_EQ(gCounters.bStarts, 1);
+}

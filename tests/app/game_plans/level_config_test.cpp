@@ -3,7 +3,7 @@
 #include <set>
 
 #include "app/game/level_config.h"
-#include "app/game/player.h"
+#include "app/net/player.h"
 #include "app/platform/engine.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/game/level_config.h"
-#include "app/game/player.h"
+#include "app/net/player.h"
 #include "app/game/rotation_config.h"
 #include "app/platform/engine.h"
 

@@ -15,7 +15,7 @@
 #include "app/game/gem.h"
 #include "app/game/win_window.h"
 #include "app/game/level_config.h"
-#include "app/game/player.h"
+#include "app/net/player.h"
 #include "app/game/rotation_config.h"
 #include "app/game/target.h"
 #include "app/game/weapon.h"

@@ -9,9 +9,10 @@
 #include <mutex>
 #include <string>
 
+#include "app/frame/lower_room_hooks.h"
 #include "app/frame/root_scene.h"
-#include "app/game/player.h"
 #include "app/net/client.h"
+#include "app/net/player.h"
 #include "app/net/report_mgr.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"
@@ -71,6 +72,7 @@ class ClientTest : public enginetest::EngineTest {
     host = globalNode->AddComponent<app::MyBehaviour>();
     app::RootScene::myBehaviour = host;
     app::RootScene::globalAudioSource = globalNode->AddComponent<engine::AudioSource>();
+    app::FillLowerRoomHooks();
     ASSERT_TRUE(app::Client::SetTestBaseOverride(peer.Base()));
   }
 

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "app/frame/my_behaviour.h"
+#include "app/ui/my_behaviour.h"
 #include "app/ui/camera_element.h"
 #include "app/ui/canvas_element.h"
 #include "app/ui/default.h"

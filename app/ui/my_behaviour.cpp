@@ -1,4 +1,4 @@
-#include "app/frame/my_behaviour.h"
+#include "app/ui/my_behaviour.h"
 
 namespace app {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/game/player.h"
+#include "app/net/player.h"
 
 namespace app {
 

@@ -100,6 +100,51 @@ std::optional<std::string> Pkcs1(EVP_PKEY* key, PkeyInit init, PkeyRun run, std:
   return out;
 }
 
+// Decryption context of the last key used on this thread: a server decrypts every request
+// with one key, and making a context per request costs as much as a tenth of the decryption.
+EVP_PKEY_CTX* ThreadDecryptContext(EVP_PKEY* key) {
+  struct Cached {
+    EVP_PKEY* key = nullptr;
+    PkeyCtx ctx{nullptr, &EVP_PKEY_CTX_free};
+  };
+  thread_local Cached cached;
+  if (cached.key == key && cached.ctx) return cached.ctx.get();
+  cached.ctx.reset();
+  cached.key = nullptr;
+  if (!key) return nullptr;
+  PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr), &EVP_PKEY_CTX_free);
+  if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1) {
+    return nullptr;
+  }
+  cached.ctx = std::move(ctx);  // holds a reference: the key cannot go away while cached
+  cached.key = key;
+  return cached.ctx.get();
+}
+
+void ForgetThreadDecryptContext() {
+  // Start afresh after a failure, whatever state the context was left in.
+  ThreadDecryptContext(nullptr);
+}
+
+std::optional<std::string> DecryptWithThreadContext(EVP_PKEY* key, std::string_view input, std::string* error) {
+  EVP_PKEY_CTX* ctx = ThreadDecryptContext(key);
+  const auto* in = reinterpret_cast<const unsigned char*>(input.data());
+  size_t len = 0;
+  if (!ctx || EVP_PKEY_decrypt(ctx, nullptr, &len, in, input.size()) != 1) {
+    ForgetThreadDecryptContext();
+    SetError(error, "RSA decryption failed");
+    return std::nullopt;
+  }
+  std::string out(len, '\0');
+  if (EVP_PKEY_decrypt(ctx, reinterpret_cast<unsigned char*>(out.data()), &len, in, input.size()) != 1) {
+    ForgetThreadDecryptContext();
+    SetError(error, "RSA decryption failed");
+    return std::nullopt;
+  }
+  out.resize(len);
+  return out;
+}
+
 }  // namespace
 
 std::optional<RsaKey> RsaKey::ReadPublic(std::string_view text, std::string* error) {
@@ -181,7 +226,7 @@ std::optional<std::string> RsaKey::DecryptPkcs1(std::string_view cipher, std::st
     if (error) *error = "RSA decryption needs the private key";
     return std::nullopt;
   }
-  return Pkcs1(mKey.get(), &EVP_PKEY_decrypt_init, &EVP_PKEY_decrypt, cipher, error, "RSA decryption failed");
+  return DecryptWithThreadContext(mKey.get(), cipher, error);
 }
 
 }  // namespace common

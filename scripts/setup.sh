@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
-  nlohmann-json3-dev libsqlite3-dev libpq-dev libcpp-httplib-dev
+  nlohmann-json3-dev libsqlite3-dev libpq-dev libcpp-httplib-dev libboost1.81-dev
   librsvg2-bin fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils

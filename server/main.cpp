@@ -4,6 +4,8 @@
 #include "server/log.h"
 #include "server/server_app.h"
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,13 @@ int Serve(const std::vector<std::string>& args) {
     } else {
       listen = value;
     }
+  }
+
+  // Every connection is a descriptor: allow as many as the system lets this process have.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
   }
 
   // Signals are taken by sigwait below, so every thread started later blocks them.

@@ -11,6 +11,7 @@ std::unique_ptr<store::Store> OpenDataStore(const std::string& dataDir, const Se
   EnsurePrivateDirectory(dataDir);
   store::SqliteOptions options;
   options.synchronous = settings.storeSynchronous;
+  options.cacheKib = settings.storeCacheMib * 1024;
   return store::OpenSqliteStore(StorePath(dataDir), options);
 }
 

@@ -168,7 +168,21 @@ Settings ParseSettings(std::string_view jsonText) {
   Read(j, "adProofKey", s.adProofKey, "");
   Read(j, "defaultAccessToken", s.defaultAccessToken, "");
   Read(j, "maxClockSkewSeconds", s.maxClockSkewSeconds, "");
-  Read(Section(j, "store", ""), "synchronous", s.storeSynchronous, "store");
+  const Json& http = Section(j, "http", "");
+  Read(http, "idleTimeoutMs", s.http.idleTimeoutMs, "http");
+  Read(http, "headerTimeoutMs", s.http.headerTimeoutMs, "http");
+  Read(http, "bodyTimeoutMs", s.http.bodyTimeoutMs, "http");
+  Read(http, "writeTimeoutMs", s.http.writeTimeoutMs, "http");
+  Read(http, "maxConnections", s.http.maxConnections, "http");
+  for (int v : {s.http.idleTimeoutMs, s.http.headerTimeoutMs, s.http.bodyTimeoutMs, s.http.writeTimeoutMs}) {
+    if (v < 100 || v > 600000) Bad("http", "timeouts must be 100 to 600000 ms");
+  }
+  RequirePositive(s.http.maxConnections, "http.maxConnections");
+  const Json& store = Section(j, "store", "");
+  Read(store, "synchronous", s.storeSynchronous, "store");
+  Read(store, "cacheMib", s.storeCacheMib, "store");
+  Read(store, "postgres", s.storePostgres, "store");
+  if (s.storeCacheMib < 1 || s.storeCacheMib > 65536) Bad("store.cacheMib", "must be 1 to 65536");
   if (j.contains("globalConfig")) s.globalConfig = Section(j, "globalConfig", "");
   ReadEconomy(Section(j, "economy", ""), s.economy);
 
@@ -180,7 +194,7 @@ Settings ParseSettings(std::string_view jsonText) {
     Bad("configAesKey", "must be 16, 24 or 32 characters");
   }
   if (s.adProofKey.empty()) Bad("adProofKey", "is empty");
-  if (s.httpThreads < 1 || s.httpThreads > 4096) Bad("httpThreads", "must be 1 to 4096");
+  if (s.httpThreads < 0 || s.httpThreads > 4096) Bad("httpThreads", "must be 0 (one per core) to 4096");
   if (s.port < 0 || s.port > 65535) Bad("port", "is out of range");
   if (s.storeSynchronous != "NORMAL" && s.storeSynchronous != "FULL") Bad("store.synchronous", "must be NORMAL or FULL");
   return s;

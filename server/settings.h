@@ -84,16 +84,28 @@ struct Economy {
   std::vector<CardSettings> cards;
 };
 
+// How long a connection may take over each part of a request, and how many may be open.
+struct HttpLimits {
+  int idleTimeoutMs = 15000;    // keep-alive wait for the next request's first byte
+  int headerTimeoutMs = 10000;  // first byte to end of headers
+  int bodyTimeoutMs = 10000;    // end of headers to end of body
+  int writeTimeoutMs = 10000;   // the answer must be taken this fast
+  int maxConnections = 50000;
+};
+
 struct Settings {
   std::string listen = "127.0.0.1";
   int port = 8640;
-  int httpThreads = 64;
+  int httpThreads = 0;  // workers for sockets and operations; 0: one per core
+  HttpLimits http;
   std::vector<std::string> getSalts;
   std::string configAesKey;
   std::string adProofKey;
   std::string defaultAccessToken;
   int maxClockSkewSeconds = 300;
   std::string storeSynchronous = "NORMAL";
+  std::int64_t storeCacheMib = 64;  // SQLite page cache per connection
+  std::string storePostgres;        // a libpq connection string; empty: the SQLite file of the data folder
   common::Json globalConfig = common::Json::object();  // free-form members of the config blob
   Economy economy;
 };

@@ -103,7 +103,10 @@ void Draw(Context& ctx, std::int64_t period) {
 
 void AdvancePools(Context& ctx) {
   const Economy& e = ctx.settings.economy;
-  ctx.tx.Exec("UPDATE pools SET state = 'CLEARING' WHERE state = 'RELEASE' AND lottery_time <= ?", {ctx.now});
+  // Reads first: most calls find nothing due and must not need the write lock.
+  if (ctx.tx.One("SELECT 1 FROM pools WHERE state = 'RELEASE' AND lottery_time <= ?", {ctx.now})) {
+    ctx.tx.Exec("UPDATE pools SET state = 'CLEARING' WHERE state = 'RELEASE' AND lottery_time <= ?", {ctx.now});
+  }
   if (!OpenPool(ctx)) {
     auto next = ctx.tx.One("SELECT period, open_time, lottery_time FROM pools WHERE state = 'UNISSUED' ORDER BY period LIMIT 1");
     if (next && next->Int(2) > ctx.now) {

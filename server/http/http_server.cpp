@@ -4,8 +4,6 @@
 #include "server/economy/accounts.h"
 #include "server/log.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -19,6 +17,13 @@ std::string ErrorBody(const std::string& code) {
   return common::CompactJson(body);
 }
 
+HttpResponse ErrorResponse(int status, const char* code) {
+  HttpResponse response;
+  response.status = status;
+  response.body = ErrorBody(code);
+  return response;
+}
+
 void CheckCaller(economy::Context& ctx, const Operation& op, const Call& call) {
   bool needsUser = op.caller == Caller::User || (op.caller == Caller::AnyoneOrUser && call.uid != 0);
   if (!needsUser) return;
@@ -30,66 +35,74 @@ void CheckCaller(economy::Context& ctx, const Operation& op, const Call& call) {
   }
 }
 
+void LogRequest(const HttpRequest& request, std::string_view path, int status, const std::string& code) {
+  if (!RequestLogging()) return;
+  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request.received).count();
+  char line[512];
+  std::snprintf(line, sizeof line, "%s %.*s %d %.1fms%s%s", request.method.c_str(), static_cast<int>(path.size()),
+                path.data(), status, ms, code.empty() ? "" : " ", code.c_str());
+  LogLine(line);
+}
+
 }  // namespace
+
+TransportOptions TransportOptionsFrom(const Settings& settings) {
+  TransportOptions options;
+  options.workers = settings.httpThreads;
+  options.idleTimeout = std::chrono::milliseconds(settings.http.idleTimeoutMs);
+  options.headerTimeout = std::chrono::milliseconds(settings.http.headerTimeoutMs);
+  options.bodyTimeout = std::chrono::milliseconds(settings.http.bodyTimeoutMs);
+  options.writeTimeout = std::chrono::milliseconds(settings.http.writeTimeoutMs);
+  options.maxConnections = settings.http.maxConnections;
+  options.maxBodyBytes = 64 * 1024;
+  options.refusal = [](int status) {
+    return ErrorResponse(status, status >= 500 ? codes::kInternal : codes::kBadRequest);
+  };
+  return options;
+}
 
 HttpServer::HttpServer(const Settings& settings, store::Store& store, const common::RsaKey& key, const Clock& clock)
     : mSettings(settings),
       mStore(store),
       mClock(clock),
       mReader(settings, key),
-      mOperations(Operations(key.PublicBase64())),
-      mServer(std::make_unique<httplib::Server>()) {
-  const int threads = settings.httpThreads;
-  // Each keep-alive connection holds a worker, so the pool is the connection limit.
-  mServer->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-  mServer->set_tcp_nodelay(true);  // small answers must not wait for delayed ACKs
-  mServer->set_keep_alive_max_count(10000);
-  mServer->set_keep_alive_timeout(5);
-  mServer->set_payload_max_length(64 * 1024);
-  mServer->set_read_timeout(10, 0);
-  mServer->set_write_timeout(10, 0);
-
+      mOperations(Operations(key.PublicBase64())) {
   for (const Operation& op : mOperations) {
-    auto handler = [this, &op](const httplib::Request& req, httplib::Response& res) {
-      auto start = std::chrono::steady_clock::now();
-      Answer answer = Handle(op, req.target, req.body);
-      res.status = answer.status;
-      res.set_content(answer.body, "application/json");
-      if (RequestLogging()) {
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        char line[512];
-        std::snprintf(line, sizeof line, "%s /%s %d %.1fms%s%s", req.method.c_str(), op.path.c_str(), answer.status, ms,
-                      answer.code.empty() ? "" : " ", answer.code.c_str());
-        LogLine(line);
-      }
-    };
-    if (op.form == Form::SignedGet) {
-      mServer->Get("/" + op.path, handler);
-    } else {
-      mServer->Post("/" + op.path, handler);
-    }
+    mRouter.Add(op.form == Form::SignedGet ? "GET" : "POST", "/" + op.path, [this, &op](const HttpRequest& request) {
+      Answer answer = Handle(op, request);
+      LogRequest(request, request.Path(), answer.status, answer.code);
+      HttpResponse response;
+      response.status = answer.status;
+      response.body = std::move(answer.body);
+      return response;
+    });
   }
-  mServer->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (res.status == 404) res.set_content(ErrorBody(codes::kNotFound), "application/json");
-    if (RequestLogging()) LogLine(req.method + " " + req.path + " " + std::to_string(res.status));
-  });
+  mRouter.notFound = [](const HttpRequest& request) {
+    LogRequest(request, request.Path(), 404, "");
+    return ErrorResponse(404, codes::kNotFound);
+  };
 }
 
 HttpServer::~HttpServer() { Stop(); }
 
-HttpServer::Answer HttpServer::Handle(const Operation& op, const std::string& target, const std::string& body) {
+HttpServer::Answer HttpServer::Handle(const Operation& op, const HttpRequest& request) {
   Answer answer;
   try {
     const std::int64_t now = mClock.Now();
-    Call call = op.form == Form::SignedGet   ? mReader.ReadSignedGet(target, now)
-                : op.form == Form::PlainPost ? mReader.ReadPlainPost(body, now)
-                                             : mReader.ReadEncryptedPost(body, now);
+    Call call = op.form == Form::SignedGet   ? mReader.ReadSignedGet(request.target, now)
+                : op.form == Form::PlainPost ? mReader.ReadPlainPost(request.body, now)
+                                             : mReader.ReadEncryptedPost(request.body, now);
     common::Json result;
-    mStore.Transact([&](store::Transaction& tx) {
+    auto run = [&](store::Transaction& tx) {
       economy::Context ctx{tx, mSettings, now};
       CheckCaller(ctx, op, call);
       result = op.run(ctx, call);
-    });
+    };
+    if (op.form == Form::SignedGet) {
+      store::ReadOrWrite(mStore, run);
+    } else {
+      mStore.Transact(run);
+    }
     answer.body = common::CompactJson(result);
   } catch (const ApiError& e) {
     answer.status = e.Status();
@@ -105,22 +118,15 @@ HttpServer::Answer HttpServer::Handle(const Operation& op, const std::string& ta
 }
 
 int HttpServer::Start(const std::string& address, int port) {
-  int bound = port;
-  if (port == 0) {
-    bound = mServer->bind_to_any_port(address);
-  } else if (!mServer->bind_to_port(address, port)) {
-    bound = -1;
-  }
-  if (bound <= 0) throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port));
-  mThread = std::thread([this] { mServer->listen_after_bind(); });
-  // Connections queue on the bound socket already; wait only so Stop() cannot race the start.
-  for (int i = 0; i < 2000 && !mServer->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return bound;
+  mTransport = std::make_unique<Transport>(TransportOptionsFrom(mSettings),
+                                           [this](const HttpRequest& request) { return mRouter.Handle(request); });
+  return mTransport->Start(address, port);
 }
 
 void HttpServer::Stop() {
-  if (mServer) mServer->stop();
-  if (mThread.joinable()) mThread.join();
+  if (mTransport) mTransport->Stop();
 }
+
+int HttpServer::Connections() const { return mTransport ? mTransport->Connections() : 0; }
 
 }  // namespace server::http

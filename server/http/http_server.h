@@ -1,21 +1,21 @@
 #pragma once
-// The HTTP front: one route per operation on cpp-httplib with a sized worker pool, each call
-// read by RequestReader, run in one store transaction, answered as JSON and logged in one line.
+// The HTTP front: one route per operation, each call read by RequestReader, run in one store
+// transaction (a read-only one for signed GETs), answered as JSON and logged in one line. The
+// routes know nothing of the transport; other routes (health, metrics) are added to Routes()
+// before Start.
 
 #include "common/rsa_key.h"
 #include "server/clock.h"
+#include "server/http/http_message.h"
 #include "server/http/operations.h"
 #include "server/http/request_reader.h"
+#include "server/http/router.h"
+#include "server/http/transport.h"
 #include "server/settings.h"
 #include "server/store/store.h"
 
 #include <memory>
 #include <string>
-#include <thread>
-
-namespace httplib {
-class Server;
-}
 
 namespace server::http {
 
@@ -24,12 +24,17 @@ class HttpServer {
   HttpServer(const Settings& settings, store::Store& store, const common::RsaKey& key, const Clock& clock);
   ~HttpServer();
 
-  // Binds `address`:`port` (0 picks a free port) and serves on a thread of its own. Returns the
-  // bound port; throws std::runtime_error when binding fails.
+  // Binds `address`:`port` (0 picks a free port) and serves on the transport's workers.
+  // Returns the bound port; throws std::runtime_error when binding fails.
   int Start(const std::string& address, int port);
 
-  // Stops serving and waits for the serving thread.
+  // Stops accepting, lets what is being handled finish, and stops the workers.
   void Stop();
+
+  Router& Routes() { return mRouter; }
+
+  // Open connections (for tests and metrics).
+  int Connections() const;
 
  private:
   struct Answer {
@@ -37,15 +42,18 @@ class HttpServer {
     std::string body;
     std::string code;  // error code, for the log
   };
-  Answer Handle(const Operation& op, const std::string& target, const std::string& body);
+  Answer Handle(const Operation& op, const HttpRequest& request);
 
   const Settings& mSettings;
   store::Store& mStore;
   const Clock& mClock;
   RequestReader mReader;
   std::vector<Operation> mOperations;
-  std::unique_ptr<httplib::Server> mServer;
-  std::thread mThread;
+  Router mRouter;
+  std::unique_ptr<Transport> mTransport;
 };
+
+// The transport's limits from the settings.
+TransportOptions TransportOptionsFrom(const Settings& settings);
 
 }  // namespace server::http

@@ -4,30 +4,22 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace server::store {
 namespace {
 
-class SqliteStore;
-
-class SqliteTransaction : public Transaction {
+// One SQLite connection with its prepared statements; used by one transaction at a time.
+class Connection {
  public:
-  explicit SqliteTransaction(SqliteStore& store) : mStore(store) {}
-  std::vector<Row> Query(std::string_view sql, const std::vector<Value>& params) override;
-  std::int64_t Exec(std::string_view sql, const std::vector<Value>& params) override;
-  std::int64_t LastInsertId() override;
-
- private:
-  SqliteStore& mStore;
-};
-
-class SqliteStore : public Store {
- public:
-  SqliteStore(const std::string& path, const SqliteOptions& options) {
-    int rc = sqlite3_open_v2(path.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+  Connection(const std::string& path, const SqliteOptions& options, bool readOnly) {
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &mDb, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string message = mDb ? sqlite3_errmsg(mDb) : "out of memory";
       sqlite3_close(mDb);
@@ -36,51 +28,35 @@ class SqliteStore : public Store {
     }
     sqlite3_busy_timeout(mDb, options.busyTimeoutMs);
     sqlite3_extended_result_codes(mDb, 1);
-    Script("PRAGMA journal_mode=WAL");
-    Script("PRAGMA synchronous=" + std::string(options.synchronous == "FULL" ? "FULL" : "NORMAL"));
+    if (!readOnly) {
+      Script("PRAGMA journal_mode=WAL");
+      Script("PRAGMA synchronous=" + std::string(options.synchronous == "FULL" ? "FULL" : "NORMAL"));
+    }
     Script("PRAGMA foreign_keys=ON");
-    Migrate();
+    Script("PRAGMA cache_size=-" + std::to_string(std::max<std::int64_t>(options.cacheKib, 1024)));
+    Script("PRAGMA mmap_size=" + std::to_string(std::max<std::int64_t>(options.mmapBytes, 0)));
   }
 
-  ~SqliteStore() override {
+  ~Connection() {
     for (auto& [sql, stmt] : mStatements) sqlite3_finalize(stmt);
     sqlite3_close(mDb);
   }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
 
-  void Transact(const std::function<void(Transaction&)>& work) override {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Script("BEGIN IMMEDIATE");
-    SqliteTransaction tx(*this);
-    try {
-      work(tx);
-    } catch (...) {
-      sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
-    try {
-      Script("COMMIT");
-    } catch (...) {
-      sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
+  void Script(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      std::string message = error ? error : "unknown error";
+      sqlite3_free(error);
+      throw StoreError("store: " + message + " in " + sql.substr(0, 60));
     }
   }
 
-  // Prepared statements are kept per SQL text: operations run the same few statements.
-  sqlite3_stmt* Prepare(std::string_view sql) {
-    std::string key(sql);
-    auto it = mStatements.find(key);
-    if (it != mStatements.end()) {
-      sqlite3_reset(it->second);
-      sqlite3_clear_bindings(it->second);
-      return it->second;
-    }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(mDb, key.c_str(), static_cast<int>(key.size()), &stmt, nullptr) != SQLITE_OK) {
-      throw StoreError(std::string("prepare failed: ") + sqlite3_errmsg(mDb) + " in " + key);
-    }
-    mStatements.emplace(std::move(key), stmt);
-    return stmt;
-  }
+  void Rollback() { sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+  // Runs `work` between `begin` and COMMIT; rolls back and rethrows when anything throws.
+  void InTransaction(const char* begin, const std::function<void(Transaction&)>& work);
 
   std::vector<Row> Run(std::string_view sql, const std::vector<Value>& params) {
     sqlite3_stmt* stmt = Prepare(sql);
@@ -102,6 +78,7 @@ class SqliteStore : public Store {
       if (rc != SQLITE_ROW) {
         std::string message = sqlite3_errmsg(mDb);
         sqlite3_reset(stmt);
+        if ((rc & 0xff) == SQLITE_READONLY) throw ReadOnlyError("write in a read-only transaction: " + message);
         throw StoreError("statement failed: " + message);
       }
       int columns = sqlite3_column_count(stmt);
@@ -127,53 +104,139 @@ class SqliteStore : public Store {
   std::int64_t LastId() { return sqlite3_last_insert_rowid(mDb); }
 
  private:
-  void Script(const std::string& sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-      std::string message = error ? error : "unknown error";
-      sqlite3_free(error);
-      throw StoreError("store: " + message + " in " + sql.substr(0, 60));
+  // Prepared statements are kept per SQL text: operations run the same few statements.
+  sqlite3_stmt* Prepare(std::string_view sql) {
+    std::string key(sql);
+    auto it = mStatements.find(key);
+    if (it != mStatements.end()) {
+      sqlite3_reset(it->second);
+      sqlite3_clear_bindings(it->second);
+      return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(mDb, key.c_str(), static_cast<int>(key.size()), &stmt, nullptr) != SQLITE_OK) {
+      std::string message = sqlite3_errmsg(mDb);
+      if ((sqlite3_errcode(mDb) & 0xff) == SQLITE_READONLY) throw ReadOnlyError("write in a read-only transaction");
+      throw StoreError("prepare failed: " + message + " in " + key);
+    }
+    mStatements.emplace(std::move(key), stmt);
+    return stmt;
+  }
+
+  sqlite3* mDb = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> mStatements;
+};
+
+class SqliteTransaction : public Transaction {
+ public:
+  explicit SqliteTransaction(Connection& connection) : mConnection(connection) {}
+  std::vector<Row> Query(std::string_view sql, const std::vector<Value>& params) override {
+    return mConnection.Run(sql, params);
+  }
+  std::int64_t Exec(std::string_view sql, const std::vector<Value>& params) override {
+    mConnection.Run(sql, params);
+    return mConnection.Changes();
+  }
+  std::int64_t LastInsertId() override { return mConnection.LastId(); }
+
+ private:
+  Connection& mConnection;
+};
+
+void Connection::InTransaction(const char* begin, const std::function<void(Transaction&)>& work) {
+  Script(begin);
+  SqliteTransaction tx(*this);
+  try {
+    work(tx);
+    Script("COMMIT");
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+}
+
+class SqliteStore : public Store {
+ public:
+  SqliteStore(const std::string& path, const SqliteOptions& options)
+      : mPath(path), mOptions(options), mWriter(path, options, false) {
+    mMaxReaders = options.readers > 0 ? options.readers
+                                      : 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    Migrate();
+  }
+
+  void Transact(const std::function<void(Transaction&)>& work) override {
+    std::lock_guard<std::mutex> lock(mWriteMutex);
+    mWriter.InTransaction("BEGIN IMMEDIATE", work);
+  }
+
+  void Read(const std::function<void(Transaction&)>& work) override {
+    std::unique_ptr<Connection> reader = TakeReader();
+    try {
+      reader->InTransaction("BEGIN", work);
+    } catch (...) {
+      GiveBack(std::move(reader));
+      throw;
+    }
+    GiveBack(std::move(reader));
+  }
+
+ private:
+  std::unique_ptr<Connection> TakeReader() {
+    std::unique_lock<std::mutex> lock(mReadersMutex);
+    mReaderFree.wait(lock, [this] { return !mIdleReaders.empty() || mOpenReaders < mMaxReaders; });
+    if (!mIdleReaders.empty()) {
+      std::unique_ptr<Connection> reader = std::move(mIdleReaders.back());
+      mIdleReaders.pop_back();
+      return reader;
+    }
+    ++mOpenReaders;
+    lock.unlock();
+    try {
+      return std::make_unique<Connection>(mPath, mOptions, true);
+    } catch (...) {
+      lock.lock();
+      --mOpenReaders;
+      mReaderFree.notify_one();
+      throw;
     }
   }
 
+  void GiveBack(std::unique_ptr<Connection> reader) {
+    {
+      std::lock_guard<std::mutex> lock(mReadersMutex);
+      mIdleReaders.push_back(std::move(reader));
+    }
+    mReaderFree.notify_one();
+  }
+
   void Migrate() {
-    std::lock_guard<std::mutex> lock(mMutex);
-    Script("BEGIN IMMEDIATE");
-    try {
-      Script("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-      std::vector<Row> rows = Run("SELECT version FROM schema_version", {});
-      std::int64_t version = rows.empty() ? 0 : rows.front().Int(0);
-      if (rows.empty()) Run("INSERT INTO schema_version (version) VALUES (0)", {});
+    std::lock_guard<std::mutex> lock(mWriteMutex);
+    mWriter.InTransaction("BEGIN IMMEDIATE", [this](Transaction& tx) {
+      tx.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+      std::optional<Row> row = tx.One("SELECT version FROM schema_version");
+      std::int64_t version = row ? row->Int(0) : 0;
+      if (!row) tx.Exec("INSERT INTO schema_version (version) VALUES (0)");
       const auto& migrations = SqliteMigrations();
       if (version > static_cast<std::int64_t>(migrations.size())) {
         throw StoreError("store schema is newer than this server (version " + std::to_string(version) + ")");
       }
       for (std::size_t i = static_cast<std::size_t>(version); i < migrations.size(); ++i) {
-        Script(std::string(migrations[i]));
-        Run("UPDATE schema_version SET version = ?", {static_cast<std::int64_t>(i + 1)});
+        mWriter.Script(std::string(migrations[i]));
+        tx.Exec("UPDATE schema_version SET version = ?", {static_cast<std::int64_t>(i + 1)});
       }
-      Script("COMMIT");
-    } catch (...) {
-      sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
+    });
   }
 
-  sqlite3* mDb = nullptr;
-  std::mutex mMutex;
-  std::unordered_map<std::string, sqlite3_stmt*> mStatements;
+  std::string mPath;
+  SqliteOptions mOptions;
+  std::mutex mWriteMutex;
+  Connection mWriter;
+  std::mutex mReadersMutex;
+  std::condition_variable mReaderFree;
+  std::vector<std::unique_ptr<Connection>> mIdleReaders;
+  int mOpenReaders = 0;
+  int mMaxReaders = 1;
 };
-
-std::vector<Row> SqliteTransaction::Query(std::string_view sql, const std::vector<Value>& params) {
-  return mStore.Run(sql, params);
-}
-
-std::int64_t SqliteTransaction::Exec(std::string_view sql, const std::vector<Value>& params) {
-  mStore.Run(sql, params);
-  return mStore.Changes();
-}
-
-std::int64_t SqliteTransaction::LastInsertId() { return mStore.LastId(); }
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 #pragma once
-// The embedded store: one SQLite file in write-ahead-log mode, migrated on open.
+// The embedded store: one SQLite file in write-ahead-log mode, migrated on open. One writer
+// connection (operations that write take turns on it) and a pool of read-only connections, so
+// reads run in parallel on their own snapshots and never wait for the writer.
 
 #include "server/store/store.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,9 @@ namespace server::store {
 struct SqliteOptions {
   std::string synchronous = "NORMAL";  // NORMAL survives a crash of the process; FULL also power loss
   int busyTimeoutMs = 5000;            // another process (the admin command) may hold the lock
+  int readers = 0;                     // read-only connections at most; 0: two per core
+  std::int64_t cacheKib = 64 * 1024;   // page cache of each connection
+  std::int64_t mmapBytes = std::int64_t{4} << 30;  // file mapped for reads: one copy in the OS cache for all readers
 };
 
 // Opens (creating when missing) the store at `path` and brings its schema up to date.

@@ -38,4 +38,12 @@ std::int64_t Transaction::Scalar(std::string_view sql, const std::vector<Value>&
   return row->Int(0);
 }
 
+void ReadOrWrite(Store& store, const std::function<void(Transaction&)>& work) {
+  try {
+    store.Read(work);
+  } catch (const ReadOnlyError&) {
+    store.Transact(work);
+  }
+}
+
 }  // namespace server::store

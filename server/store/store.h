@@ -3,7 +3,8 @@
 // operation. SQLite is the embedded default; another engine (PostgreSQL) implements the same
 // two classes and its own schema migrations. The economy's SQL keeps to what both speak
 // (ON CONFLICT upserts, CASE instead of two-argument MIN/MAX, COALESCE); a PostgreSQL store
-// turns "?" into $n and runs each operation as one SERIALIZABLE transaction.
+// turns "?" into $n and runs each operation as one SERIALIZABLE transaction. Read-only
+// operations run on a snapshot of their own and never wait for the writer.
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +39,12 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A write tried inside a read-only transaction.
+class ReadOnlyError : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
 class Transaction {
  public:
   virtual ~Transaction() = default;
@@ -60,6 +67,14 @@ class Store {
   // Runs `work` in one transaction: commits when it returns, rolls back and rethrows when it
   // throws. Transactions never interleave.
   virtual void Transact(const std::function<void(Transaction&)>& work) = 0;
+
+  // Runs `work` in a read-only transaction on a consistent snapshot, beside other readers and
+  // the writer; a write inside throws ReadOnlyError (and rolls back).
+  virtual void Read(const std::function<void(Transaction&)>& work) { Transact(work); }
 };
+
+// Runs `work` read-only, and once more in a write transaction when it turns out to write
+// (an operation that reads, unless something is due, such as opening the next period).
+void ReadOrWrite(Store& store, const std::function<void(Transaction&)>& work);
 
 }  // namespace server::store

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -62,6 +65,46 @@ TEST_F(StoreTest, BalancesNeverGoNegativeAndTextsBindSafely) {
     EXPECT_EQ(tx.One("SELECT identity, balance FROM users")->Text(0), "device:'); DROP TABLE users; --");
     EXPECT_EQ(tx.Scalar("SELECT balance FROM users"), 0);
   });
+}
+
+TEST_F(StoreTest, ReadsRunOnASnapshotBesideAnOpenWrite) {
+  auto store = OpenSqliteStore(path);
+  std::atomic<bool> writing{false}, readDone{false};
+  std::thread writer([&] {
+    store->Transact([&](Transaction& tx) {
+      tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES ('device:a', 0, 1, 1)");
+      writing = true;
+      for (int i = 0; i < 2000 && !readDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  });
+  while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The writer holds its transaction open: the read neither waits nor sees the uncommitted row.
+  store->Read([](Transaction& tx) { EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users"), 0); });
+  readDone = true;
+  writer.join();
+  store->Read([](Transaction& tx) { EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users"), 1); });
+}
+
+TEST_F(StoreTest, AWriteInAReadIsRefusedAndReadOrWriteRetriesItAsAWrite) {
+  auto store = OpenSqliteStore(path);
+  EXPECT_THROW(store->Read([](Transaction& tx) {
+                 tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES ('device:a', 0, 1, 1)");
+               }),
+               server::store::ReadOnlyError);
+  int runs = 0;
+  server::store::ReadOrWrite(*store, [&](Transaction& tx) {
+    ++runs;
+    if (tx.Scalar("SELECT COUNT(*) FROM users") == 0) {
+      tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES ('device:b', 0, 1, 1)");
+    }
+  });
+  EXPECT_EQ(runs, 2);
+  runs = 0;
+  server::store::ReadOrWrite(*store, [&](Transaction& tx) {
+    ++runs;
+    EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users"), 1);
+  });
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

@@ -1,0 +1,269 @@
+#include "server/http/transport.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace server::http {
+namespace {
+
+namespace beast = boost::beast;
+namespace bhttp = beast::http;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using SteadyClock = std::chrono::steady_clock;
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+}  // namespace
+
+int WorkerCount(int requested) {
+  if (requested > 0) return requested;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+struct Transport::Impl {
+  Impl(TransportOptions o, HttpHandler h) : options(std::move(o)), handler(std::move(h)) {}
+
+  HttpResponse Refusal(int status) const {
+    if (options.refusal) return options.refusal(status);
+    HttpResponse response;
+    response.status = status;
+    return response;
+  }
+
+  void Accept();
+
+  TransportOptions options;
+  HttpHandler handler;
+  std::atomic<int> connections{0};
+  std::atomic<int> inFlight{0};  // requests read whole and not yet answered
+  // Declared last: destroyed first, with every session it still holds.
+  net::io_context ioc;
+  std::optional<tcp::acceptor> acceptor;
+  std::optional<net::steady_timer> acceptRetry;
+  std::vector<std::thread> threads;
+};
+
+namespace {
+
+// One connection: idle wait, header, body, handler, answer, and again while it keeps alive.
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket&& socket, Transport::Impl& owner) : mStream(std::move(socket)), mOwner(owner) {
+    ++mOwner.connections;
+    beast::error_code ec;
+    tcp::endpoint peer = mStream.socket().remote_endpoint(ec);
+    if (!ec) {
+      mRemoteAddress = peer.address().to_string();
+      mRemotePort = peer.port();
+    }
+  }
+  ~Session() { --mOwner.connections; }
+
+  void Start() { net::dispatch(mStream.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); }); }
+
+ private:
+  void WaitForRequest() {
+    if (mBuffer.size() > 0) return ReadHeader();  // a pipelined request is already here
+    mStream.expires_after(mOwner.options.idleTimeout);
+    mStream.async_read_some(mBuffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      if (ec) return self->Close();
+      self->mBuffer.commit(n);
+      self->ReadHeader();
+    });
+  }
+
+  void ReadHeader() {
+    mFirstByte = SteadyClock::now();
+    mParser.emplace();
+    mParser->header_limit(static_cast<std::uint32_t>(mOwner.options.maxHeaderBytes));
+    mParser->body_limit(mOwner.options.maxBodyBytes);
+    mStream.expires_after(mOwner.options.headerTimeout);
+    bhttp::async_read_header(mStream, mBuffer, *mParser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->Failed(ec);
+      const auto& req = self->mParser->get();
+      if (beast::iequals(req[bhttp::field::expect], "100-continue")) return self->Continue();
+      self->ReadBody();
+    });
+  }
+
+  // The client waits for a go-ahead before it sends the body (libcurl does for larger POSTs).
+  void Continue() {
+    mContinue.emplace(bhttp::status::continue_, mParser->get().version());
+    mStream.expires_after(mOwner.options.writeTimeout);
+    bhttp::async_write(mStream, *mContinue, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->Close();
+      self->ReadBody();
+    });
+  }
+
+  void ReadBody() {
+    if (mParser->is_done()) return Handle();
+    mStream.expires_after(mOwner.options.bodyTimeout);
+    bhttp::async_read(mStream, mBuffer, *mParser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->Failed(ec);
+      self->Handle();
+    });
+  }
+
+  void Failed(beast::error_code ec) {
+    if (ec == bhttp::error::end_of_stream || ec == net::error::eof || ec == beast::error::timeout ||
+        ec == net::error::operation_aborted || ec == net::error::connection_reset) {
+      return Close();  // gone, or too slow: nothing to answer
+    }
+    if (ec == bhttp::error::header_limit) return Answer(mOwner.Refusal(431), false, 11);
+    if (ec == bhttp::error::body_limit) return Answer(mOwner.Refusal(413), false, 11);
+    Answer(mOwner.Refusal(400), false, 11);
+  }
+
+  void Handle() {
+    ++mOwner.inFlight;
+    mCounted = true;
+    auto& req = mParser->get();
+    HttpRequest request;
+    request.method = std::string(req.method_string());
+    request.target = std::string(req.target());
+    request.body = std::move(req.body());
+    request.headers.reserve(8);
+    for (const auto& field : req) request.headers.emplace_back(Lower(field.name_string()), std::string(field.value()));
+    request.remoteAddress = mRemoteAddress;
+    request.remotePort = mRemotePort;
+    request.firstByte = mFirstByte;
+    request.received = SteadyClock::now();
+    HttpResponse response;
+    try {
+      response = mOwner.handler(request);
+    } catch (...) {
+      response = mOwner.Refusal(500);
+    }
+    Answer(response, req.keep_alive(), req.version());
+  }
+
+  void Answer(const HttpResponse& answer, bool keepAlive, unsigned version) {
+    mResponse.emplace(static_cast<bhttp::status>(answer.status), version);
+    mResponse->set(bhttp::field::content_type, answer.contentType);
+    for (const auto& [name, value] : answer.headers) mResponse->set(name, value);
+    mResponse->body() = answer.body;
+    mResponse->keep_alive(keepAlive);
+    mResponse->prepare_payload();
+    mStream.expires_after(mOwner.options.writeTimeout);
+    bhttp::async_write(mStream, *mResponse, [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+      self->Done();
+      if (ec || !keepAlive) return self->Close();
+      self->mResponse.reset();
+      self->WaitForRequest();
+    });
+  }
+
+  void Done() {
+    if (mCounted) --mOwner.inFlight;
+    mCounted = false;
+  }
+
+  void Close() {
+    Done();
+    beast::error_code ec;
+    mStream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    mStream.socket().close(ec);
+  }
+
+  beast::tcp_stream mStream;
+  Transport::Impl& mOwner;
+  beast::flat_buffer mBuffer;
+  std::optional<bhttp::request_parser<bhttp::string_body>> mParser;
+  std::optional<bhttp::response<bhttp::string_body>> mResponse;
+  std::optional<bhttp::response<bhttp::empty_body>> mContinue;
+  std::string mRemoteAddress;
+  int mRemotePort = 0;
+  SteadyClock::time_point mFirstByte;
+  bool mCounted = false;
+};
+
+}  // namespace
+
+void Transport::Impl::Accept() {
+  acceptor->async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
+    if (ec) {
+      // Out of descriptors or similar: wait a little instead of spinning on the error.
+      acceptRetry->expires_after(std::chrono::milliseconds(50));
+      acceptRetry->async_wait([this](beast::error_code waitError) {
+        if (!waitError) Accept();
+      });
+      return;
+    }
+    if (connections.load() >= options.maxConnections) {
+      beast::error_code ignored;
+      socket.close(ignored);
+    } else {
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);  // small answers must not wait for delayed ACKs
+      std::make_shared<Session>(std::move(socket), *this)->Start();
+    }
+    Accept();
+  });
+}
+
+Transport::Transport(TransportOptions options, HttpHandler handler)
+    : mImpl(std::make_unique<Impl>(std::move(options), std::move(handler))) {}
+
+Transport::~Transport() { Stop(); }
+
+int Transport::Start(const std::string& address, int port) {
+  Impl& impl = *mImpl;
+  try {
+    tcp::endpoint endpoint(net::ip::make_address(address), static_cast<unsigned short>(port));
+    impl.acceptor.emplace(impl.ioc);
+    impl.acceptor->open(endpoint.protocol());
+    impl.acceptor->set_option(net::socket_base::reuse_address(true));
+    impl.acceptor->bind(endpoint);
+    impl.acceptor->listen(net::socket_base::max_listen_connections);
+  } catch (const std::exception& e) {
+    impl.acceptor.reset();
+    throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " + e.what());
+  }
+  const int bound = impl.acceptor->local_endpoint().port();
+  impl.acceptRetry.emplace(impl.ioc);
+  impl.Accept();
+  const int workers = WorkerCount(impl.options.workers);
+  for (int i = 0; i < workers; ++i) impl.threads.emplace_back([&impl] { impl.ioc.run(); });
+  return bound;
+}
+
+void Transport::Stop() {
+  Impl& impl = *mImpl;
+  if (impl.threads.empty()) return;
+  // No new connections; what is being handled is answered before the workers stop.
+  net::post(impl.ioc, [&impl] {
+    beast::error_code ignored;
+    if (impl.acceptor) impl.acceptor->close(ignored);
+    if (impl.acceptRetry) impl.acceptRetry->cancel();
+  });
+  const auto deadline = SteadyClock::now() + std::chrono::seconds(5);
+  while (impl.inFlight.load() > 0 && SteadyClock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  impl.ioc.stop();
+  for (auto& t : impl.threads) t.join();
+  impl.threads.clear();
+}
+
+int Transport::Connections() const { return mImpl->connections.load(); }
+
+}  // namespace server::http

@@ -1,0 +1,54 @@
+#pragma once
+// The event-driven HTTP/1.1 transport (Boost.Beast on Asio): every connection is a few
+// buffers and timers, never a thread. A request is read under an idle timeout (until its
+// first byte), a header timeout and a body timeout; its handler runs on one of `workers`
+// threads (as many as the cores by default), which also drive every socket.
+
+#include "server/http/http_message.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace server::http {
+
+struct TransportOptions {
+  int workers = 0;  // 0: one per core
+  std::chrono::milliseconds idleTimeout{15000};    // keep-alive wait for the next request
+  std::chrono::milliseconds headerTimeout{10000};  // first byte to end of headers
+  std::chrono::milliseconds bodyTimeout{10000};    // end of headers to end of body
+  std::chrono::milliseconds writeTimeout{10000};   // the answer must be taken this fast
+  std::size_t maxHeaderBytes = 16 * 1024;
+  std::size_t maxBodyBytes = 64 * 1024;
+  int maxConnections = 50000;  // past this a new connection is closed at once
+  // The answer to a request the transport refuses itself (400, 408, 413, 431, 503).
+  std::function<HttpResponse(int status)> refusal;
+};
+
+class Transport {
+ public:
+  Transport(TransportOptions options, HttpHandler handler);
+  ~Transport();
+  Transport(const Transport&) = delete;
+  Transport& operator=(const Transport&) = delete;
+
+  // Binds `address`:`port` (0 picks a free port) and starts the workers. Returns the bound
+  // port; throws std::runtime_error when binding fails.
+  int Start(const std::string& address, int port);
+
+  // Stops accepting and waits for the workers; requests being handled finish first.
+  void Stop();
+
+  // Open connections right now.
+  int Connections() const;
+
+  struct Impl;  // the sockets' side, in transport.cpp
+
+ private:
+  std::unique_ptr<Impl> mImpl;
+};
+
+// One worker per core unless `requested` names a count.
+int WorkerCount(int requested);
+
+}  // namespace server::http

@@ -1,6 +1,7 @@
 #include "server/server_app.h"
 
 #include "server/key_pair.h"
+#include "server/store/postgres_store.h"
 #include "server/store/sqlite_store.h"
 
 namespace server {
@@ -9,6 +10,11 @@ std::string StorePath(const std::string& dataDir) { return dataDir + "/woodspin.
 
 std::unique_ptr<store::Store> OpenDataStore(const std::string& dataDir, const Settings& settings) {
   EnsurePrivateDirectory(dataDir);
+  if (!settings.storePostgres.empty()) {
+    store::PostgresOptions options;
+    options.conninfo = settings.storePostgres;
+    return store::OpenPostgresStore(options);
+  }
   store::SqliteOptions options;
   options.synchronous = settings.storeSynchronous;
   options.cacheKib = settings.storeCacheMib * 1024;

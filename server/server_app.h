@@ -17,7 +17,8 @@ namespace server {
 // The SQLite file of a data folder.
 std::string StorePath(const std::string& dataDir);
 
-// Opens the store of a data folder with the settings' options (the folder is made if missing).
+// Opens the store of a data folder with the settings' options (the folder is made if missing):
+// PostgreSQL when the settings name one, else the folder's SQLite file.
 std::unique_ptr<store::Store> OpenDataStore(const std::string& dataDir, const Settings& settings);
 
 class ServerApp {

@@ -36,7 +36,11 @@ void Scheduler::Start() {
     std::unique_lock<std::mutex> lock(mMutex);
     while (!mStopping) {
       lock.unlock();
-      RunDueJobs(mStore, mSettings, mClock.Now());
+      // Several instances may share the store: only the one leading runs the jobs.
+      bool leads = mStore.LeadsPeriodicWork();
+      if (leads != mLeading) LogLine(leads ? "leading the periodic jobs" : "another instance leads the periodic jobs");
+      mLeading = leads;
+      if (leads) RunDueJobs(mStore, mSettings, mClock.Now());
       lock.lock();
       mWake.wait_for(lock, std::chrono::seconds(1), [this] { return mStopping; });
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The clock-driven jobs: lucky-number periods (close, draw, open the next) and piece draws,
-// checked every second on a thread of their own.
+// checked every second on a thread of their own, by the one instance that leads them.
 
 #include "server/clock.h"
 #include "server/settings.h"
@@ -33,6 +33,7 @@ class Scheduler {
   std::mutex mMutex;
   std::condition_variable mWake;
   bool mStopping = false;
+  bool mLeading = false;
   std::thread mThread;
 };
 

@@ -71,6 +71,10 @@ class Store {
   // Runs `work` in a read-only transaction on a consistent snapshot, beside other readers and
   // the writer; a write inside throws ReadOnlyError (and rolls back).
   virtual void Read(const std::function<void(Transaction&)>& work) { Transact(work); }
+
+  // True while this process is the one to run the periodic jobs (draws, settlement). A store
+  // shared by several instances hands this to one of them at a time; asked again on every tick.
+  virtual bool LeadsPeriodicWork() { return true; }
 };
 
 // Runs `work` read-only, and once more in a write transaction when it turns out to write

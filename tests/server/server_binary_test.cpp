@@ -5,6 +5,7 @@
 #include "server/server_app.h"
 #include "server/settings.h"
 #include "tests/server/server_fixture.h"
+#include "tests/server/private_postgres.h"
 #include "tests/server/server_process.h"
 
 #include <fcntl.h>
@@ -45,8 +46,34 @@ class ServerBinaryTest : public ::testing::Test {
   server::SystemClock clock;
 };
 
-TEST_F(ServerBinaryTest, KilledMidBurstLosesNoCommittedChange) {
-  auto process = std::make_unique<ServerProcess>(dataDir, logPath);
+// The same burst and kill on each store: the embedded SQLite file, and a private PostgreSQL.
+class CrashTest : public ServerBinaryTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  void SetUp() override {
+    ServerBinaryTest::SetUp();
+    if (GetParam() != "postgres") return;
+    postgres = std::make_unique<PrivatePostgres>();
+    common::Json settings = *common::ParseJson(server::DevelopmentSettingsJson());
+    settings["store"]["postgres"] = postgres->Conninfo();
+    settingsPath = dir + "/server.json";
+    std::ofstream out(settingsPath);
+    out << common::CompactJson(settings);
+  }
+  server::Settings Settings() const {
+    return settingsPath.empty() ? server::DevelopmentSettings() : server::LoadSettingsFile(settingsPath);
+  }
+  std::vector<std::string> AdminArgs(std::vector<std::string> command) const {
+    std::vector<std::string> args = {"--data", dataDir};
+    if (!settingsPath.empty()) args.insert(args.end(), {"--settings", settingsPath});
+    args.insert(args.end(), command.begin(), command.end());
+    return args;
+  }
+  std::unique_ptr<PrivatePostgres> postgres;
+  std::string settingsPath;
+};
+
+TEST_P(CrashTest, KilledMidBurstLosesNoCommittedChange) {
+  auto process = std::make_unique<ServerProcess>(dataDir, logPath, settingsPath);
   // The key pair is made on first start, owner-only, in an owner-only folder.
   EXPECT_EQ(std::filesystem::status(dataDir + "/server_key.pem").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -55,7 +82,7 @@ TEST_F(ServerBinaryTest, KilledMidBurstLosesNoCommittedChange) {
   TestClient first(process->Port(), clock, "device-burst");
   ASSERT_EQ(first.Login().status, 200);
   std::ostringstream out, err;
-  ASSERT_EQ(server::admin::RunAdmin({"--data", dataDir, "grant", std::to_string(first.uid), "100000000"}, out, err), 0)
+  ASSERT_EQ(server::admin::RunAdmin(AdminArgs({"grant", std::to_string(first.uid), "100000000"}), out, err), 0)
       << err.str();
 
   std::atomic<bool> stop{false};
@@ -88,7 +115,7 @@ TEST_F(ServerBinaryTest, KilledMidBurstLosesNoCommittedChange) {
   EXPECT_TRUE(WIFSIGNALED(status));
 
   // Every acknowledged change is in the store, and the balance is the sum of the ledger.
-  auto store = server::OpenDataStore(dataDir, server::DevelopmentSettings());
+  auto store = server::OpenDataStore(dataDir, Settings());
   store->Transact([&](server::store::Transaction& tx) {
     std::int64_t balance = tx.Scalar("SELECT balance FROM users WHERE id = ?", {first.uid});
     std::int64_t ledger = tx.Scalar("SELECT SUM(amount) FROM ledger WHERE user_id = ?", {first.uid});
@@ -103,12 +130,15 @@ TEST_F(ServerBinaryTest, KilledMidBurstLosesNoCommittedChange) {
   store.reset();
 
   // It starts again on the same folder with the same key and account.
-  process = std::make_unique<ServerProcess>(dataDir, logPath);
+  process = std::make_unique<ServerProcess>(dataDir, logPath, settingsPath);
   TestClient again(process->Port(), clock, "device-burst");
   Reply login = again.Login();
   EXPECT_EQ(login.json["uid"], first.uid);
   EXPECT_EQ(login.json["pubKey"], first.publicKey);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, CrashTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
 
 TEST_F(ServerBinaryTest, LogsOneLinePerRequestWithoutSecrets) {
   auto process = std::make_unique<ServerProcess>(dataDir, logPath);

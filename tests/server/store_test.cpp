@@ -1,80 +1,128 @@
-// The SQLite store: migrations apply once, a failed operation leaves nothing behind, and the
-// balance cannot go below zero even when a rule forgets to check.
+// One suite for every store (SQLite and a private PostgreSQL): migrations apply once, a failed
+// operation leaves nothing behind, the balance cannot go below zero even when a rule forgets to
+// check, reads run beside an open write on their own snapshot, concurrent wallet changes keep
+// balance = sum of ledger, and one instance at a time leads the periodic jobs.
 
+#include "server/economy/wallet.h"
+#include "server/settings.h"
+#include "server/store/postgres_store.h"
+#include "server/store/schema.h"
 #include "server/store/sqlite_store.h"
+#include "tests/server/private_postgres.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace {
 
-using server::store::OpenSqliteStore;
+using server::store::Store;
 using server::store::Transaction;
 
-class StoreTest : public ::testing::Test {
+server_test::PrivatePostgres& SharedPostgres() {
+  static auto postgres = std::make_unique<server_test::PrivatePostgres>();
+  return *postgres;
+}
+
+class StoreTest : public ::testing::TestWithParam<std::string> {
  protected:
+  bool Postgres() const { return GetParam() == "postgres"; }
+
   void SetUp() override {
-    path = (std::filesystem::temp_directory_path() / ("woodspin-store-" + std::to_string(getpid()) + ".sqlite")).string();
-    Clean();
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->name());
+    for (char& c : name) {
+      c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : '_';
+    }
+    if (Postgres()) {
+      database = "t_" + std::to_string(getpid()) + "_" + name.substr(0, 40);
+      SharedPostgres().Psql("CREATE DATABASE " + database);
+    } else {
+      path = (std::filesystem::temp_directory_path() / ("woodspin-store-" + std::to_string(getpid()) + "-" + name + ".sqlite"))
+                 .string();
+      Clean();
+    }
   }
-  void TearDown() override { Clean(); }
+  void TearDown() override {
+    if (!Postgres()) Clean();
+  }
   void Clean() {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
   }
-  std::string path;
+
+  std::unique_ptr<Store> Open() {
+    if (Postgres()) {
+      server::store::PostgresOptions options;
+      options.conninfo = SharedPostgres().Conninfo() + " dbname=" + database;
+      return server::store::OpenPostgresStore(options);
+    }
+    return server::store::OpenSqliteStore(path);
+  }
+
+  static void AddUser(Transaction& tx, const std::string& identity) {
+    tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES (?, 0, 1, 1)", {identity});
+  }
+
+  std::string path, database;
 };
 
-TEST_F(StoreTest, MigratesOnceAndKeepsDataAcrossOpens) {
+TEST_P(StoreTest, MigratesOnceAndKeepsDataAcrossOpens) {
+  std::int64_t id = 0;
   {
-    auto store = OpenSqliteStore(path);
-    store->Transact([](Transaction& tx) {
-      tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES ('device:a', 0, 1, 1)");
+    auto store = Open();
+    store->Transact([&](Transaction& tx) {
+      AddUser(tx, "device:a");
+      id = tx.LastInsertId();
     });
   }
-  auto store = OpenSqliteStore(path);
-  store->Transact([](Transaction& tx) {
+  auto store = Open();
+  store->Transact([&](Transaction& tx) {
     EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users"), 1);
-    EXPECT_EQ(tx.Scalar("SELECT version FROM schema_version"), 1);
-    EXPECT_EQ(tx.One("PRAGMA journal_mode")->Text(0), "wal");
+    EXPECT_EQ(tx.Scalar("SELECT id FROM users WHERE identity = 'device:a'"), id);
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(tx.Scalar("SELECT version FROM schema_version"), static_cast<std::int64_t>(server::store::SqliteMigrationCount()));
+    if (!Postgres()) {
+      EXPECT_EQ(tx.One("PRAGMA journal_mode")->Text(0), "wal");
+    }
   });
 }
 
-TEST_F(StoreTest, AThrowingOperationRollsBackEverything) {
-  auto store = OpenSqliteStore(path);
+TEST_P(StoreTest, AThrowingOperationRollsBackEverything) {
+  auto store = Open();
   EXPECT_THROW(store->Transact([](Transaction& tx) {
-                 tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES ('device:a', 0, 1, 1)");
+                 AddUser(tx, "device:a");
                  throw std::runtime_error("rule refused");
                }),
                std::runtime_error);
   store->Transact([](Transaction& tx) { EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users"), 0); });
 }
 
-TEST_F(StoreTest, BalancesNeverGoNegativeAndTextsBindSafely) {
-  auto store = OpenSqliteStore(path);
-  store->Transact([](Transaction& tx) {
-    tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES (?, 0, 1, 1)",
-            {std::string("device:'); DROP TABLE users; --")});
-  });
+TEST_P(StoreTest, BalancesNeverGoNegativeAndTextsBindSafely) {
+  auto store = Open();
+  const std::string hostile = "device:'); DROP TABLE users; -- ?";
+  store->Transact([&](Transaction& tx) { AddUser(tx, hostile); });
   EXPECT_THROW(store->Transact([](Transaction& tx) { tx.Exec("UPDATE users SET balance = -1"); }),
                server::store::StoreError);
-  store->Transact([](Transaction& tx) {
-    EXPECT_EQ(tx.One("SELECT identity, balance FROM users")->Text(0), "device:'); DROP TABLE users; --");
+  store->Transact([&](Transaction& tx) {
+    EXPECT_EQ(tx.One("SELECT identity, balance FROM users")->Text(0), hostile);
     EXPECT_EQ(tx.Scalar("SELECT balance FROM users"), 0);
+    // A question mark inside quotes is text, not a placeholder.
+    EXPECT_EQ(tx.One("SELECT identity FROM users WHERE identity = ? OR identity = 'a?b'", {hostile})->Text(0), hostile);
   });
 }
 
-TEST_F(StoreTest, ReadsRunOnASnapshotBesideAnOpenWrite) {
-  auto store = OpenSqliteStore(path);
+TEST_P(StoreTest, ReadsRunOnASnapshotBesideAnOpenWrite) {
+  auto store = Open();
   std::atomic<bool> writing{false}, readDone{false};
   std::thread writer([&] {
     store->Transact([&](Transaction& tx) {
-      tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES ('device:a', 0, 1, 1)");
+      AddUser(tx, "device:a");
       writing = true;
-      for (int i = 0; i < 2000 && !readDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      for (int i = 0; i < 3000 && !readDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
   });
   while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -85,18 +133,13 @@ TEST_F(StoreTest, ReadsRunOnASnapshotBesideAnOpenWrite) {
   store->Read([](Transaction& tx) { EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users"), 1); });
 }
 
-TEST_F(StoreTest, AWriteInAReadIsRefusedAndReadOrWriteRetriesItAsAWrite) {
-  auto store = OpenSqliteStore(path);
-  EXPECT_THROW(store->Read([](Transaction& tx) {
-                 tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES ('device:a', 0, 1, 1)");
-               }),
-               server::store::ReadOnlyError);
+TEST_P(StoreTest, AWriteInAReadIsRefusedAndReadOrWriteRetriesItAsAWrite) {
+  auto store = Open();
+  EXPECT_THROW(store->Read([](Transaction& tx) { AddUser(tx, "device:a"); }), server::store::ReadOnlyError);
   int runs = 0;
   server::store::ReadOrWrite(*store, [&](Transaction& tx) {
     ++runs;
-    if (tx.Scalar("SELECT COUNT(*) FROM users") == 0) {
-      tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES ('device:b', 0, 1, 1)");
-    }
+    if (tx.Scalar("SELECT COUNT(*) FROM users") == 0) AddUser(tx, "device:b");
   });
   EXPECT_EQ(runs, 2);
   runs = 0;
@@ -106,5 +149,64 @@ TEST_F(StoreTest, AWriteInAReadIsRefusedAndReadOrWriteRetriesItAsAWrite) {
   });
   EXPECT_EQ(runs, 1);
 }
+
+TEST_P(StoreTest, ConcurrentWalletChangesKeepBalanceEqualToLedger) {
+  auto store = Open();
+  const server::Settings settings = server::DevelopmentSettings();
+  store->Transact([](Transaction& tx) {
+    AddUser(tx, "device:a");
+    AddUser(tx, "device:b");
+  });
+  std::atomic<int> done{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        store->Transact([&](Transaction& tx) {
+          server::economy::Context ctx{tx, settings, 1000 + i};
+          // Both accounts in one operation, in opposite orders: conflicts and deadlocks, run again.
+          server::economy::ChangeBalance(ctx, 1 + t % 2, 3, "test_grant");
+          server::economy::ChangeBalance(ctx, 2 - t % 2, 1, "test_grant");
+        });
+        ++done;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(done.load(), 320);
+  store->Read([](Transaction& tx) {
+    EXPECT_EQ(tx.Scalar("SELECT SUM(balance) FROM users"), 320 * 4);
+    EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users u WHERE balance != "
+                        "(SELECT COALESCE(SUM(amount), 0) FROM ledger l WHERE l.user_id = u.id)"),
+              0);
+    EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM ledger"), 640);
+  });
+}
+
+TEST_P(StoreTest, OneInstanceAtATimeLeadsThePeriodicJobs) {
+  auto first = Open();
+  EXPECT_TRUE(first->LeadsPeriodicWork());
+  EXPECT_TRUE(first->LeadsPeriodicWork());  // and keeps leading
+  if (!Postgres()) return;                  // an embedded store has one process
+  auto second = Open();
+  EXPECT_FALSE(second->LeadsPeriodicWork());
+  first.reset();  // the leader goes away: its lock goes with its session
+  bool took = false;
+  for (int i = 0; i < 100 && !took; ++i) {
+    took = second->LeadsPeriodicWork();
+    if (!took) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(took);
+}
+
+TEST(PostgresMigration, SpeaksPostgreSqlTypes) {
+  EXPECT_EQ(server::store::PostgresMigration("CREATE TABLE t (\n  id INTEGER PRIMARY KEY AUTOINCREMENT, -- the key; really\n"
+                                             "  n INTEGER NOT NULL)"),
+            "CREATE TABLE t (\n  id BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, \n  n BIGINT NOT NULL)");
+  EXPECT_EQ(server::store::NumberedPlaceholders("SELECT ?, '?', \"a?\" WHERE x = ?"), "SELECT $1, '?', \"a?\" WHERE x = $2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace

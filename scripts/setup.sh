@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libsqlite3-dev libpq-dev libcpp-httplib-dev libboost1.81-dev
   librsvg2-bin fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
+  postgresql haproxy
   xdg-utils
 )
 

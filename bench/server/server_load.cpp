@@ -1,191 +1,116 @@
-// Load program: how many encrypted POSTs a second the server answers, set against the RSA-2048
-// limit of this machine (private-key operations a second per core, times the cores used), and
-// how many signed GETs a second.
-//
-//   server_load [--seconds N] [--clients N] [--cores N]
-//
-// The server runs in this process on 127.0.0.1 with a temp data folder; clients and server
-// share the cores given (--cores pins the whole process).
+// The single-instance figures, each a ratio measured in this one run. The server runs as its
+// own process pinned to --server-cores cores; the load runs on the other cores.
+//   server_load [--seconds S] [--server-cores N] [--connections C]
+// - encrypted POSTs a second against `openssl speed -multi N rsa2048` signs a second on the
+//   server's cores (every encrypted POST costs one RSA-2048 private-key operation);
+// - signed GETs a second against a bare server on the same transport answering a fixed body;
+// - p99 latency of each at half of its measured peak;
+// - signed GETs a second with 1 M accounts against 1 k accounts (random players of each).
 
-#include "common/envelope.h"
-#include "common/get_signature.h"
-#include "common/request_key.h"
-#include "common/rsa_key.h"
-#include "server/clock.h"
-#include "server/log.h"
-#include "server/server_app.h"
+#include "bench/server/load_kit.h"
+#include "server/settings.h"
+#include "server/store/sqlite_store.h"
 
-#include <httplib.h>
-#include <sched.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-// Private-key operations a second on one core: the cost every encrypted POST pays.
-double RsaPrivateOpsPerSecond(const common::RsaKey& key, double seconds) {
-  std::string cipher = *key.EncryptPkcs1("0123456789abcdef");
-  auto start = Clock::now();
-  long n = 0;
-  while (Seconds(start) < seconds) {
-    for (int i = 0; i < 20; ++i) (void)key.DecryptPkcs1(cipher);
-    n += 20;
-  }
-  return n / Seconds(start);
+void AddAccounts(const std::string& storePath, std::int64_t total) {
+  auto store = server::store::OpenSqliteStore(storePath);
+  store->Transact([&](server::store::Transaction& tx) {
+    tx.Exec(
+        "WITH RECURSIVE n(x) AS (SELECT (SELECT COUNT(*) FROM users) + 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
+        "INSERT INTO users (identity, login_type, balance, created, last_login) "
+        "SELECT 'device:bulk-' || x, 0, 0, 1, 1 FROM n",
+        {total});
+    tx.Exec("INSERT INTO user_devices (user_id, udid, first_seen) SELECT id, 'bulk-' || id, 1 FROM users "
+            "WHERE identity LIKE 'device:bulk-%' ON CONFLICT DO NOTHING");
+  });
 }
 
-// The figure `openssl speed rsa2048` prints for sign/s (one core), or 0 when it cannot run.
-double OpensslSpeedSignPerSecond() {
-  FILE* pipe = popen("openssl speed -seconds 3 rsa2048 2>/dev/null", "r");
-  if (!pipe) return 0;
-  char line[512];
-  double sign = 0;
-  while (std::fgets(line, sizeof line, pipe)) {
-    double signTime, verifyTime, signs, verifies;
-    if (std::sscanf(line, "rsa 2048 bits %lfs %lfs %lf %lf", &signTime, &verifyTime, &signs, &verifies) == 4) sign = signs;
-  }
-  pclose(pipe);
-  return sign;
-}
-
-struct Client {
-  std::int64_t uid = 0;
-  std::string udid;
-  std::optional<common::RsaKey> serverKey;
-};
-
-common::Json Common(const Client& c, std::int64_t now) {
-  return common::BuildCommonParameters({now, "+0", c.uid, c.udid, "woodspin", "1.0.0"});
-}
-
-// Runs `clients` threads for `seconds`, each sending `request` on a keep-alive connection;
-// returns answers with status 200 a second.
-double Run(int port, std::vector<Client>& clients, double seconds,
-           const std::function<httplib::Result(httplib::Client&, const Client&)>& request, long* failures) {
-  std::atomic<long> ok{0}, bad{0};
-  std::atomic<int> ready{0};
-  std::atomic<bool> go{false}, stop{false};
-  std::vector<std::thread> threads;
-  for (Client& c : clients) {
-    threads.emplace_back([&, cp = &c] {
-      httplib::Client http("127.0.0.1", port);
-      http.set_keep_alive(true);
-      http.set_tcp_nodelay(true);
-      http.set_url_encode(false);
-      // Every connection is open (one answered request) before the clock starts: the accept
-      // queue is short, and connections stuck in it would count as slowness of the server.
-      request(http, *cp);
-      ++ready;
-      while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      while (!stop) {
-        auto result = request(http, *cp);
-        if (result && result->status == 200) {
-          ++ok;
-        } else if (bad++ == 0) {
-          std::fprintf(stderr, "first failure: %s\n",
-                       result ? (std::to_string(result->status) + " " + result->body).c_str()
-                              : httplib::to_string(result.error()).c_str());
-        }
-      }
-    });
-  }
-  while (ready < static_cast<int>(clients.size())) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  auto start = Clock::now();
-  go = true;
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  stop = true;
-  double elapsed = Seconds(start);
-  long answered = ok;
-  for (auto& t : threads) t.join();
-  *failures = bad;
-  return answered / elapsed;
+std::vector<std::int64_t> Uids(std::int64_t count) {
+  std::vector<std::int64_t> uids;
+  for (std::int64_t i = 1; i <= count; ++i) uids.push_back(i);
+  return uids;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 5;
-  int clients = 32;
-  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  int serverCores = bench::MachineCores() / 2;
+  int connections = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--seconds") seconds = std::atof(argv[i + 1]);
-    else if (a == "--clients") clients = std::atoi(argv[i + 1]);
-    else if (a == "--cores") cores = std::atoi(argv[i + 1]);
+    else if (a == "--server-cores") serverCores = std::atoi(argv[i + 1]);
+    else if (a == "--connections") connections = std::atoi(argv[i + 1]);
   }
-  if (cores < static_cast<int>(std::thread::hardware_concurrency())) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (int c = 0; c < cores; ++c) CPU_SET(c, &set);
-    sched_setaffinity(0, sizeof set, &set);
-  }
+  serverCores = std::max(1, std::min(serverCores, bench::MachineCores() - 1));
+  if (connections <= 0) connections = 4 * serverCores;
+  const std::vector<int> serverSet = bench::Cores(0, serverCores);
+  const std::vector<int> loadSet = bench::Cores(serverCores, bench::MachineCores() - serverCores);
+  bench::PinTo(loadSet);
 
-  std::string dataDir = (std::filesystem::temp_directory_path() / ("woodspin-load-" + std::to_string(getpid()))).string();
-  server::SetRequestLogging(false);
-  server::Settings settings = server::DevelopmentSettings();
-  settings.httpThreads = clients + 8;
-  server::SystemClock clock;
-  auto app = std::make_unique<server::ServerApp>(settings, dataDir, clock);
-  int port = app->Start("127.0.0.1", 0);
+  const std::string folder = bench::TempFolder("load");
+  const std::string data = folder + "/data";
+  bench::WriteKeyPair(data);
+  const std::string settings = bench::WriteSettings(folder, {{"httpThreads", serverCores}});
+  const std::string salt = server::DevelopmentSettings().getSalts.front();
+  auto start = [&] {
+    return std::make_unique<bench::ServerChild>(
+        std::vector<std::string>{bench::ServerBinary(), "serve", "--port", "0", "--data", data, "--settings", settings},
+        serverSet, folder + "/server.log");
+  };
 
-  double rsaOwn = RsaPrivateOpsPerSecond(app->Key(), 2.0);
-  double rsaSpeed = OpensslSpeedSignPerSecond();
-  double perCore = rsaSpeed > 0 ? rsaSpeed : rsaOwn;
+  auto serverProcess = start();
+  std::vector<bench::Player> players = bench::SignIn(serverProcess->Port(), connections, "load-");
 
-  std::vector<Client> users(static_cast<std::size_t>(clients));
+  const double rsa = bench::OpensslRsaSignsPerSecond(serverSet, 3);
+  bench::LoadResult posts = bench::ClosedLoop(serverProcess->Port(), players, connections, seconds, bench::EncryptedPost());
+  bench::LoadResult gets = bench::ClosedLoop(serverProcess->Port(), players, connections, seconds, bench::SignedGet(salt));
+  bench::LoadResult postsHalf =
+      bench::OpenLoop(serverProcess->Port(), players, connections, posts.perSecond / 2, seconds, bench::EncryptedPost());
+  bench::LoadResult getsHalf =
+      bench::OpenLoop(serverProcess->Port(), players, connections, gets.perSecond / 2, seconds, bench::SignedGet(salt));
+  serverProcess.reset();
+
+  double bare = 0;
   {
-    httplib::Client http("127.0.0.1", port);
-    for (int i = 0; i < clients; ++i) {
-      Client& c = users[static_cast<std::size_t>(i)];
-      c.udid = "load-device-" + std::to_string(i);
-      common::Json login = {{"accesstoken", ""}, {"loginType", 0}};
-      auto result = http.Post("/login", common::CompactJson(common::BuildPlainBody(login, Common(c, clock.Now()))),
-                              "application/json");
-      if (!result || result->status != 200) {
-        std::fprintf(stderr, "login failed\n");
-        return 1;
-      }
-      common::Json answer = *common::ParseJson(result->body);
-      c.uid = answer["uid"].get<std::int64_t>();
-      c.serverKey = common::RsaKey::ReadPublic(answer["pubKey"].get<std::string>());
-    }
+    bench::ServerChild bareProcess({std::string(WOODSPIN_BINARY_DIR) + "/bench/server/bare_server", "--workers",
+                                    std::to_string(serverCores)},
+                                   serverSet, folder + "/bare.log");
+    bare = bench::ClosedLoop(bareProcess.Port(), players, connections, seconds, bench::SignedGet(salt)).perSecond;
   }
 
-  long postFailures = 0, getFailures = 0;
-  const common::Json data = {{"attributeNames", {"name", "age"}}};
-  double posts = Run(port, users, seconds, [&](httplib::Client& http, const Client& c) {
-    std::int64_t now = clock.Now();
-    auto body = common::SealEnvelope(Common(c, now), data, common::RequestKeyFor(now), &*c.serverKey);
-    return http.Post("/get_attributes", common::CompactJson(*body), "application/json");
-  }, &postFailures);
-  double gets = Run(port, users, seconds, [&](httplib::Client& http, const Client& c) {
-    return http.Get(("/" + common::SignedGetTarget("user_prop/get_user_props", {{"uid", c.uid}}, settings.getSalts[0])).c_str());
-  }, &getFailures);
+  AddAccounts(data + "/woodspin.sqlite", 1000);
+  serverProcess = start();
+  const std::vector<std::int64_t> thousand = Uids(1000);
+  double gets1k = bench::ClosedLoop(serverProcess->Port(), players, connections, seconds, bench::SignedGet(salt, &thousand))
+                      .perSecond;
+  serverProcess.reset();
+  AddAccounts(data + "/woodspin.sqlite", 1000000);
+  serverProcess = start();
+  const std::vector<std::int64_t> million = Uids(1000000);
+  double gets1m = bench::ClosedLoop(serverProcess->Port(), players, connections, seconds, bench::SignedGet(salt, &million))
+                      .perSecond;
+  serverProcess.reset();
+  bench::RemoveTree(folder);
 
-  app->Stop();
-  app.reset();
-  std::filesystem::remove_all(dataDir);
-
-  double limit = perCore * cores;
-  std::printf("cores used: %d, clients: %d, %.0f s per phase\n", cores, clients, seconds);
-  std::printf("RSA-2048 private ops/s per core: openssl speed sign/s %.0f, in-process decrypt %.0f\n", rsaSpeed, rsaOwn);
-  std::printf("RSA-2048 limit (sign/s x cores): %.0f/s\n", limit);
-  std::printf("encrypted POSTs: %.0f/s (%.0f%% of the RSA limit), failures %ld\n", posts, 100.0 * posts / limit,
-              postFailures);
-  std::printf("signed GETs: %.0f/s, failures %ld\n", gets, getFailures);
-  std::printf("signed GETs / encrypted POSTs: %.1f\n", gets / posts);
+  std::printf("server on %d core(s), load on %zu, %d connections, %.0f s a phase\n", serverCores, loadSet.size(),
+              connections, seconds);
+  std::printf("openssl speed -multi %d rsa2048: %.0f signs/s\n", serverCores, rsa);
+  std::printf("encrypted POSTs: %.0f/s = %.2f of the RSA bound (failures %ld)\n", posts.perSecond, posts.perSecond / rsa,
+              posts.failures);
+  std::printf("signed GETs: %.0f/s; bare server: %.0f/s; ratio %.2f (failures %ld)\n", gets.perSecond, bare,
+              gets.perSecond / bare, gets.failures);
+  std::printf("p99 at half load: POSTs %.2f ms (p50 %.2f) at %.0f/s, GETs %.2f ms (p50 %.2f) at %.0f/s\n",
+              bench::Percentile(postsHalf.latencyMs, 0.99), bench::Percentile(postsHalf.latencyMs, 0.5),
+              postsHalf.perSecond, bench::Percentile(getsHalf.latencyMs, 0.99), bench::Percentile(getsHalf.latencyMs, 0.5),
+              getsHalf.perSecond);
+  std::printf("signed GETs over 1 k accounts: %.0f/s, over 1 M: %.0f/s; ratio %.2f\n", gets1k, gets1m, gets1m / gets1k);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "app/dev/dev_start_scene.h"
 #include "app/dev/splash_scene.h"
 #include "app/frame/ad_overlay.h"
+#include "app/host/bridge.h"
 #include "app/frame/host_loop.h"
 #include "app/frame/lower_room_hooks.h"
 #include "app/frame/my_scene.h"
@@ -22,6 +23,7 @@ namespace {
 struct Options {
   std::string scene = "SplashScene";
   std::string server;
+  std::string caFile;
   int autoplayUntil = 0;  // 0: nobody plays but the player
   bool autoplayDouble = false;
 };
@@ -40,9 +42,10 @@ bool ParseInt(const std::string& s, int& out) {
 int Usage(const std::string& error) {
   std::cerr << "woodspin: " << error << "\n"
             << "usage: woodspin [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--scene NAME]\n"
-            << "                [--server URL] [--autoplay LEVEL [--autoplay-reward plain|double]]\n"
+            << "                [--server URL] [--ca-file FILE] [--autoplay LEVEL [--autoplay-reward plain|double]]\n"
             << "  --scene GameScene   sign in as a guest, then open the knife game\n"
             << "  --server URL        development builds: the test server to talk to\n"
+            << "  --ca-file FILE      development builds: also trust the certificates in FILE (a test cluster's)\n"
             << "  --autoplay LEVEL    development: play by itself and quit once LEVEL is set up\n"
             << "  --autoplay-reward plain|double   which reward the autoplayer takes (default plain)\n";
   return 2;
@@ -68,6 +71,8 @@ int main(int argc, char** argv) {
       if (!value(opt.scene)) return Usage("--scene needs a name");
     } else if (a == "--server") {
       if (!value(opt.server)) return Usage("--server needs a URL");
+    } else if (a == "--ca-file") {
+      if (!value(opt.caFile)) return Usage("--ca-file needs a PEM file");
     } else if (a == "--autoplay") {
       if (!value(v) || !ParseInt(v, opt.autoplayUntil)) return Usage("--autoplay needs a level number");
     } else if (a == "--autoplay-reward") {
@@ -82,6 +87,11 @@ int main(int argc, char** argv) {
   if (script == scripts.end()) return Usage("no scene named " + opt.scene);
   if (!opt.server.empty() && !app::Client::SetTestBaseOverride(opt.server))
     return Usage("--server is refused: " + opt.server);
+
+  if (!opt.caFile.empty()) {
+    if (!app::Bridge::IsDebug()) return Usage("--ca-file is for development builds only");
+    engine::WebRequest::TrustCertificatesIn(opt.caFile);
+  }
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

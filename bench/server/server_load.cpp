@@ -89,12 +89,15 @@ int main(int argc, char** argv) {
   AddAccounts(data + "/woodspin.sqlite", 1000);
   serverProcess = start();
   const std::vector<std::int64_t> thousand = Uids(1000);
+  // A pass first, so both sides are measured with what they hold in memory, not while loading it.
+  bench::ClosedLoop(serverProcess->Port(), players, connections, seconds / 2, bench::SignedGet(salt, &thousand));
   double gets1k = bench::ClosedLoop(serverProcess->Port(), players, connections, seconds, bench::SignedGet(salt, &thousand))
                       .perSecond;
   serverProcess.reset();
   AddAccounts(data + "/woodspin.sqlite", 1000000);
   serverProcess = start();
   const std::vector<std::int64_t> million = Uids(1000000);
+  bench::ClosedLoop(serverProcess->Port(), players, connections, seconds / 2, bench::SignedGet(salt, &million));
   double gets1m = bench::ClosedLoop(serverProcess->Port(), players, connections, seconds, bench::SignedGet(salt, &million))
                       .perSecond;
   serverProcess.reset();

@@ -16,6 +16,14 @@ struct WebRequestPool::State {
 };
 
 namespace {
+
+std::mutex gTrustMutex;
+std::string gTrustedPemFile;
+
+std::string TrustedPemFile() {
+  std::lock_guard<std::mutex> lock(gTrustMutex);
+  return gTrustedPemFile;
+}
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -32,6 +40,11 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, 
   r->mUpload = std::move(body);
   r->mContentType = std::move(contentType);
   return r;
+}
+
+void WebRequest::TrustCertificatesIn(std::string pemFile) {
+  std::lock_guard<std::mutex> lock(gTrustMutex);
+  gTrustedPemFile = std::move(pemFile);
 }
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
@@ -65,6 +78,7 @@ void WebRequest::Send() {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (std::string pem = TrustedPemFile(); !pem.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, pem.c_str());
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, mConnectTimeoutMs);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, mTotalTimeoutMs);
   // Local files only for GETs that name one; a server can never redirect to a file.

@@ -25,6 +25,10 @@ class WebRequest {
   static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType);
   static std::shared_ptr<WebRequest> Get(std::string url);
 
+  // Development: HTTPS peers are checked against the certificates in this PEM file as well as
+  // the system's (a test cluster's own certificate). Empty: the system's only.
+  static void TrustCertificatesIn(std::string pemFile);
+
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
   ~WebRequest();

@@ -34,6 +34,8 @@ class ServerApp {
   const common::RsaKey& Key() const { return mKey; }
   const Settings& GetSettings() const { return mSettings; }
   store::Store& Store() { return *mStore; }
+  // The HTTP front, to add routes to before Start.
+  http::HttpServer& Http() { return mHttp; }
 
  private:
   Settings mSettings;

@@ -64,8 +64,12 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # PostgreSQL: a private cluster listening on a Unix socket in the folder only.
+# A folder that goes on exit need not be synced to disk first.
+nosync=()
+[ "$keep" = 0 ] && nosync=(--no-sync)
 if [ ! -f "$dir/pg/data/PG_VERSION" ]; then
-  (cd "$dir/pg" && "${as_pg[@]}" "$pgbin/initdb" -D "$dir/pg/data" -A trust -U "$pguser" -E UTF8 >"$dir/initdb.log" 2>&1) ||
+  (cd "$dir/pg" && "${as_pg[@]}" "$pgbin/initdb" -D "$dir/pg/data" -A trust -U "$pguser" -E UTF8 "${nosync[@]}" \
+    >"$dir/initdb.log" 2>&1) ||
     { cat "$dir/initdb.log" >&2; exit 1; }
 fi
 (cd "$dir/pg" && "${as_pg[@]}" "$pgbin/pg_ctl" -D "$dir/pg/data" -l "$dir/pg/server.log" -w -o \

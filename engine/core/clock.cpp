@@ -1,20 +1,35 @@
 #include "engine/core/clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
+
+#include "engine/core/frame_loop.h"
 
 namespace engine {
 namespace {
-std::shared_ptr<Clock>& CurrentClock() {
+std::shared_ptr<Clock>& WallClock() {
   static std::shared_ptr<Clock> c = std::make_shared<SystemClock>();
+  return c;
+}
+std::shared_ptr<Clock>& DeviceClock() {
+  static std::shared_ptr<Clock> c;  // null: the wall clock
   return c;
 }
 }  // namespace
 
-Clock& Clock::Current() { return *CurrentClock(); }
+Clock& Clock::Current() { return DeviceClock() ? *DeviceClock() : *WallClock(); }
+Clock& Clock::Wall() { return *WallClock(); }
 
 void Clock::Set(std::shared_ptr<Clock> clock) {
-  CurrentClock() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+  WallClock() = clock ? std::move(clock) : std::make_shared<SystemClock>();
+  DeviceClock().reset();
+}
+
+void Clock::SetDevice(std::shared_ptr<Clock> clock) { DeviceClock() = std::move(clock); }
+
+int64_t GameTimeClock::UnixMillis() const {
+  return mStart + static_cast<int64_t>(std::llround(FrameLoop::Current().time() * 1000.0));
 }
 
 int64_t SystemClock::UnixMillis() const {

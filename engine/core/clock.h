@@ -1,6 +1,11 @@
 #pragma once
 // Wall-clock time is injected: the engine never reads the system clock directly but asks the
 // current Clock, which tests replace with a ManualClock.
+//
+// Two roles: Current() is the device's time, what the app counts waits and cooldowns in and
+// shows; Wall() is the real time, stamped on what a peer checks against its own clock
+// (request timestamps). They are one clock unless a repeatable run sets the device's time
+// apart (SetDevice: it then follows game time, so a run does not depend on how fast it goes).
 #include <cstdint>
 #include <memory>
 
@@ -20,7 +25,9 @@ class Clock {
   }
 
   static Clock& Current();
-  static void Set(std::shared_ptr<Clock> clock);  // nullptr restores the system clock
+  static Clock& Wall();
+  static void Set(std::shared_ptr<Clock> clock);        // both roles; nullptr restores the system clock
+  static void SetDevice(std::shared_ptr<Clock> clock);  // the device's time only; nullptr: back to Wall()
 };
 
 class SystemClock : public Clock {
@@ -28,6 +35,21 @@ class SystemClock : public Clock {
   int64_t UnixMillis() const override;
   int32_t LocalOffsetSeconds() const override;
   int32_t LocalOffsetSecondsAt(int64_t unixSeconds) const override;
+};
+
+// The device's time in a repeatable run: the wall time when the run started plus the game
+// time of the frame loop, with the wall clock's time-zone offsets.
+class GameTimeClock : public Clock {
+ public:
+  explicit GameTimeClock(int64_t startUnixMillis) : mStart(startUnixMillis) {}
+  int64_t UnixMillis() const override;
+  int32_t LocalOffsetSeconds() const override { return LocalOffsetSecondsAt(UnixSeconds()); }
+  int32_t LocalOffsetSecondsAt(int64_t unixSeconds) const override {
+    return Wall().LocalOffsetSecondsAt(unixSeconds);
+  }
+
+ private:
+  int64_t mStart;
 };
 
 class ManualClock : public Clock {

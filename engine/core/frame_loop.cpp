@@ -17,6 +17,8 @@ int FrameLoop::AddHandler(Phase phase, std::function<void()> handler) {
 
 void FrameLoop::RemoveHandler(int id) { mHandlers.erase(id); }
 
+void FrameLoop::Settle() { RunHandlers(Phase::Settle); }
+
 void FrameLoop::RunHandlers(Phase phase) {
   std::vector<int> ids;
   for (auto& [id, h] : mHandlers)

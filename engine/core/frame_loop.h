@@ -12,6 +12,12 @@
 //   8. Render handlers
 //   9. EndOfFrame handlers, then queued destruction, then scene unloads that are due
 // Headless runs use a fixed frame time of 1/60 s so counts in frames and steps are exact.
+//
+// Repeatable runs (headless, recording or replaying input) also settle between frames: the
+// runner calls Settle() before each frame, and each Settle handler waits until the outside
+// work it owns is over (every web request sent during a frame is answered before the next
+// frame starts). Game time stands still meanwhile, so the same run gives the same frames
+// however fast the server answers. Poll handlers then deliver nothing that arrived mid-frame.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,7 +30,7 @@ namespace engine {
 
 class FrameLoop {
  public:
-  enum class Phase { Input, Poll, Layout, Render, EndOfFrame, PhysicsStep };
+  enum class Phase { Input, Poll, Layout, Render, EndOfFrame, PhysicsStep, Settle };
   static constexpr double kFixedStep = 0.02;
   static constexpr double kHeadlessFrameTime = 1.0 / 60.0;
 
@@ -35,6 +41,10 @@ class FrameLoop {
 
   void RunFrame(double dt);
   void RunHeadlessFrames(int count);
+  // Between frames of a repeatable run: runs the Settle handlers (they block).
+  void Settle();
+  void SetRepeatable(bool on) { mRepeatable = on; }
+  bool repeatable() const { return mRepeatable; }
 
   int64_t frameCount() const { return mFrame; }
   double time() const { return mTime; }        // game seconds at this frame
@@ -65,6 +75,7 @@ class FrameLoop {
   int64_t mSteps = 0;
   bool mInFrame = false;
   bool mQuit = false;
+  bool mRepeatable = false;
   int mNextHandler = 1;
   std::map<int, std::pair<Phase, std::function<void()>>> mHandlers;
   std::vector<NodePtr> mDestroyQueue;

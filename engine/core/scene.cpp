@@ -5,6 +5,7 @@
 
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
+#include "engine/core/moments.h"
 
 namespace engine {
 
@@ -21,7 +22,9 @@ Scene& SceneManager::CreateScene(const std::string& name) {
 }
 
 void SceneManager::SetActiveScene(Scene& scene) {
-  if (scene.loaded()) mActive = &scene;
+  if (!scene.loaded() || mActive == &scene) return;
+  mActive = &scene;
+  Moments::Get().Mark(scene.name());
 }
 
 std::vector<Scene*> SceneManager::openScenes() const {

@@ -131,11 +131,13 @@ WebRequestPool::WebRequestPool() : mState(std::make_shared<State>()) {
   GlobalInit();
   mState->multi = curl_multi_init();
   mHandler = Engine::Get().frameLoop().AddHandler(FrameLoop::Phase::Poll, [this] { Poll(); });
+  mSettleHandler = Engine::Get().frameLoop().AddHandler(FrameLoop::Phase::Settle, [this] { WaitForAll(); });
 }
 
 WebRequestPool::~WebRequestPool() {
   // The frame loop outlives its services; the handler must not outlive the pool.
   Engine::Get().frameLoop().RemoveHandler(mHandler);
+  Engine::Get().frameLoop().RemoveHandler(mSettleHandler);
   while (!mState->running.empty()) {
     WebRequest* r = mState->running.begin()->second;
     r->Finish(WebRequest::Result::ConnectionError, 0, "Request abandoned");
@@ -147,6 +149,21 @@ WebRequestPool::~WebRequestPool() {
 int WebRequestPool::runningCount() const { return static_cast<int>(mState->running.size()); }
 
 void WebRequestPool::Poll() {
+  const FrameLoop& loop = Engine::Get().frameLoop();
+  if (loop.repeatable() && loop.inFrame()) return;
+  Advance();
+}
+
+void WebRequestPool::WaitForAll() {
+  while (!mState->running.empty()) {
+    Advance();
+    if (mState->running.empty()) break;
+    int fds = 0;
+    curl_multi_wait(mState->multi, nullptr, 0, 100, &fds);
+  }
+}
+
+void WebRequestPool::Advance() {
   if (mState->running.empty()) return;
   int still = 0;
   curl_multi_perform(mState->multi, &still);

@@ -85,14 +85,19 @@ class WebRequestPool {
   WebRequestPool& operator=(const WebRequestPool&) = delete;
 
   // Advances every running exchange without blocking; finished ones get their results.
+  // Inside a frame of a repeatable run it does nothing: answers are taken between frames.
   void Poll();
+  // Blocks until no exchange is running (each ends by its answer or its time-out): the
+  // pool's Settle handler in repeatable runs.
+  void WaitForAll();
   int runningCount() const;
 
  private:
   friend class WebRequest;
   struct State;
   std::shared_ptr<State> mState;
-  int mHandler = 0;
+  void Advance();
+  int mHandler = 0, mSettleHandler = 0;
 };
 
 }  // namespace engine

@@ -32,11 +32,12 @@ std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height) {
   return std::unique_ptr<Renderer>(new Renderer(r, s));
 }
 
-std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window) {
+std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, bool vsync, bool acceleratedOnly) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* r = nullptr;
+  if (vsync) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r && !acceleratedOnly) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!r) {
     Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
     return nullptr;

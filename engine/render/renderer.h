@@ -19,8 +19,9 @@ class Renderer {
  public:
   // A software renderer on an RGBA surface of the given size; null if SDL refuses.
   static std::unique_ptr<Renderer> Offscreen(int width, int height);
-  // A renderer for a window: accelerated with vsync when possible, else software.
-  static std::unique_ptr<Renderer> ForWindow(SDL_Window* window);
+  // A renderer for a window: accelerated (with vsync when asked and possible), else software
+  // unless only an accelerated one will do.
+  static std::unique_ptr<Renderer> ForWindow(SDL_Window* window, bool vsync = true, bool acceleratedOnly = false);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -6,17 +6,28 @@
 #include <charconv>
 #include <map>
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/state_hash.h"
 #include "engine/media/audio_output.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
+#include "engine/ui/input_script.h"
 
 namespace engine {
 
 struct Runner::Window {
   SDL_Window* window = nullptr;
+  bool offscreen = false;  // on SDL's offscreen driver, for headless pictures
   bool audio = false;
   std::map<SDL_FingerID, int> fingers;  // touch fingers -> pointer ids 1, 2, ...
   int FingerId(SDL_FingerID f, bool add) {
@@ -40,6 +51,7 @@ static bool ParseInt(const std::string& s, int& out) {
 
 bool RunOptions::Parse(int argc, const char* const* argv, RunOptions& out, std::vector<std::string>& rest,
                        std::string& error) {
+  std::vector<std::pair<std::filesystem::path, std::optional<MomentSpec>>> shots;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& v) {
@@ -65,7 +77,38 @@ bool RunOptions::Parse(int argc, const char* const* argv, RunOptions& out, std::
         error = "--screenshot needs a file name";
         return false;
       }
-      out.screenshot = v;
+      shots.emplace_back(v, std::nullopt);
+    } else if (a == "--at") {
+      if (!value(v)) return false;
+      if (shots.empty() || shots.back().second) {
+        error = "--at names the moment of the --screenshot before it";
+        return false;
+      }
+      MomentSpec m;
+      std::string why;
+      if (!MomentSpec::Parse(v, m, why)) {
+        error = "--at needs a moment such as GameScene+30: " + why;
+        return false;
+      }
+      shots.back().second = m;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      uint64_t seed = 0;
+      auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size()) {
+        error = "--seed needs a whole number, not \"" + v + "\"";
+        return false;
+      }
+      out.seed = seed;
+    } else if (a == "--record" || a == "--input") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = a + " needs a file name";
+        return false;
+      }
+      (a == "--record" ? out.record : out.input) = v;
+    } else if (a == "--hash") {
+      out.hash = true;
     } else if (a == "--size") {
       if (!value(v)) return false;
       auto x = v.find('x');
@@ -81,29 +124,95 @@ bool RunOptions::Parse(int argc, const char* const* argv, RunOptions& out, std::
       rest.push_back(a);
     }
   }
+  if (!out.record.empty() && out.record == out.input) {
+    error = "--record and --input name the same file";
+    return false;
+  }
+  for (auto& [file, at] : shots) {
+    if (at)
+      out.shots.push_back({file, *at});
+    else if (out.screenshot.empty())
+      out.screenshot = file;
+    else
+      out.shots.push_back({file, MomentSpec{"", 1, out.frames > 0 ? out.frames : 1}});
+  }
   return true;
 }
 
-Runner::Runner(RunOptions options) : mOptions(std::move(options)) {}
+Runner::Runner(RunOptions options) : mOptions(std::move(options)) {
+  if (!mOptions.screenshot.empty())
+    mShots.push_back({mOptions.screenshot, MomentSpec{"", 1, mOptions.frames > 0 ? mOptions.frames : 1}});
+  for (auto& s : mOptions.shots) mShots.push_back(s);
+}
 
 Runner::~Runner() {
   if (mRenderHandler) FrameLoop::Current().RemoveHandler(mRenderHandler);
+  InputPlayer::Uninstall();
+  InputRecorder::Uninstall();
+  if (mOptions.repeatable() && mRenderer) {
+    FrameLoop::Current().SetRepeatable(false);
+    Clock::SetDevice(nullptr);
+  }
   mRenderer.reset();
   if (mWindow) {
     if (mWindow->audio) AudioOutput::Close();
-    SDL_StopTextInput();
+    if (!mWindow->offscreen) SDL_StopTextInput();
     if (mWindow->window) SDL_DestroyWindow(mWindow->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (mWindow->offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   }
+}
+
+bool Runner::OpenHeadless(int w, int h) {
+  const char* choice = std::getenv("WOODSPIN_HEADLESS_RENDERER");
+  if (!(choice && std::string(choice) == "software")) {
+    // A hidden OpenGL window on the offscreen driver: the window's renderer path, no display.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+      mWindow = std::make_unique<Window>();
+      mWindow->offscreen = true;
+      mWindow->window = SDL_CreateWindow("Woodspin", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+      if (mWindow->window) mRenderer = Renderer::ForWindow(mWindow->window, false, true);
+      if (mRenderer && mRenderer->accelerated() && mRenderer->OutputSize() == Vec2{static_cast<float>(w), static_cast<float>(h)}) {
+        Log::Info("Headless drawing with " + mRenderer->name());
+        return true;
+      }
+      Log::Info(std::string("Headless drawing falls back to the software renderer: ") +
+                (mWindow->window ? "no OpenGL renderer offscreen" : SDL_GetError()));
+      mRenderer.reset();
+      if (mWindow->window) SDL_DestroyWindow(mWindow->window);
+      mWindow.reset();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    } else {
+      Log::Info(std::string("Headless drawing falls back to the software renderer: ") + SDL_GetError());
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  mRenderer = Renderer::Offscreen(w, h);
+  return static_cast<bool>(mRenderer);
 }
 
 bool Runner::Open() {
   if (mRenderer) return true;
+  InputScript script;
+  if (!mOptions.input.empty()) {
+    std::string error;
+    if (!InputScript::Load(mOptions.input, script, error)) {
+      Log::Error("Cannot play the input: " + error);
+      return false;
+    }
+    // A recording plays on the screen it was made on unless told otherwise.
+    if (mOptions.width <= 0 && script.width > 0) {
+      mOptions.width = script.width;
+      mOptions.height = script.height;
+    }
+  }
+  if (mOptions.seed) RandomGenerator::SetRunSeed(*mOptions.seed);
+  Log::Info("Run seed " + std::to_string(RandomGenerator::RunSeed()));
   if (mOptions.headless) {
     int w = mOptions.width > 0 ? mOptions.width : kReferenceWidth;
     int h = mOptions.height > 0 ? mOptions.height : kReferenceHeight;
-    mRenderer = Renderer::Offscreen(w, h);
-    if (!mRenderer) return false;
+    if (!OpenHeadless(w, h)) return false;
   } else {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       Log::Error(std::string("Cannot start the video system: ") + SDL_GetError());
@@ -118,14 +227,17 @@ bool Runner::Open() {
       h = std::max(480, usable.h * 9 / 10);
       w = h * kReferenceWidth / kReferenceHeight;
     }
+    // A recording keeps one size: positions are written for it.
+    const Uint32 resizable = mOptions.record.empty() ? SDL_WINDOW_RESIZABLE : 0;
     mWindow->window = SDL_CreateWindow("Woodspin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                       resizable | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!mWindow->window) {
       Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
       return false;
     }
     SDL_SetWindowMinimumSize(mWindow->window, 200, 300);
-    mRenderer = Renderer::ForWindow(mWindow->window);
+    // Fixed frames of a repeatable run keep the 60 Hz cap: vsync would follow the display.
+    mRenderer = Renderer::ForWindow(mWindow->window, !mOptions.repeatable());
     if (!mRenderer) return false;
     Vec2 px = mRenderer->OutputSize();
     Log::Info("Window " + std::to_string(w) + "x" + std::to_string(h) + ", drawing " +
@@ -135,25 +247,58 @@ bool Runner::Open() {
     SDL_StartTextInput();
   }
   Screen::SetSize(mRenderer->OutputSize());
-  mRenderHandler = FrameLoop::Current().AddHandler(FrameLoop::Phase::Render, [this] { DrawFrame(); });
+  FrameLoop& loop = FrameLoop::Current();
+  Moments::Get().SetRunStart(loop.frameCount());
+  if (mOptions.repeatable()) {
+    loop.SetRepeatable(true);
+    Clock::SetDevice(std::make_shared<GameTimeClock>(Clock::Wall().UnixMillis() -
+                                                     static_cast<int64_t>(loop.time() * 1000)));
+  }
+  if (!mOptions.input.empty()) InputPlayer::Install(std::move(script));
+  if (!mOptions.record.empty()) {
+    std::string error;
+    if (!InputRecorder::Install(mOptions.record, error)) {
+      Log::Error("Cannot record the input: " + error);
+      return false;
+    }
+  }
+  StateHash::SetPart("physics", [](StateHasher& h) {
+    if (auto* world = Engine::Get().ServiceIfAny<PhysicsWorld>()) h.Add(world->StateHash());
+  });
+  mRenderHandler = loop.AddHandler(FrameLoop::Phase::Render, [this] { DrawFrame(); });
   return true;
 }
 
+bool Runner::ShotsPending() const {
+  for (auto& s : mShots)
+    if (!s.file.empty()) return true;
+  return false;
+}
+
 void Runner::DrawFrame() {
-  int64_t shotFrame = mOptions.frames > 0 ? mOptions.frames : 1;
-  bool shot = !mOptions.screenshot.empty() && !mScreenshotWritten && FrameLoop::Current().frameCount() - mStartFrame >= shotFrame;
-  // Headless runs pay for rasterising only the frame that is looked at.
-  if (mOptions.headless && !shot) return;
+  const int64_t frame = FrameLoop::Current().frameCount();
+  std::vector<std::filesystem::path> due;
+  for (auto& s : mShots) {
+    if (s.file.empty()) continue;
+    auto at = Moments::Get().FrameOf(s.at);
+    if (at && frame >= *at) {
+      due.push_back(s.file);
+      s.file.clear();  // taken once, whether or not it can be saved
+    }
+  }
+  // Headless runs pay for rasterising only the frames that are looked at.
+  if (mOptions.headless && due.empty()) return;
   mRenderer->DrawScene();
   ++mFramesDrawn;
-  if (shot) {
+  if (!due.empty()) {
     auto pixels = mRenderer->ReadPixels();
-    mScreenshotWritten = pixels && pixels->SavePng(mOptions.screenshot);
-    if (mScreenshotWritten) {
-      Log::Info("Screenshot " + mOptions.screenshot.string());
-    } else {
-      mScreenshotFailed = true;
-      mScreenshotWritten = true;  // do not try every frame
+    for (auto& file : due) {
+      if (pixels && pixels->SavePng(file)) {
+        mScreenshotWritten = true;
+        Log::Info("Screenshot " + file.string() + " at frame " + std::to_string(frame - Moments::Get().runStart()));
+      } else {
+        mScreenshotFailed = true;
+      }
     }
   }
   mRenderer->Present();
@@ -255,21 +400,26 @@ int Runner::Run() {
   const double frameTime = FrameLoop::kHeadlessFrameTime;
   const Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
-  // A headless run with a frame count goes flat out; otherwise frames keep real time.
-  const bool paced = !mOptions.headless || mOptions.frames == 0;
+  // A headless run with a frame count, or with screenshots to take at moments, goes flat out;
+  // otherwise frames keep real time.
+  const bool untilShots = mOptions.headless && mOptions.frames == 0 && ShotsPending();
+  const bool paced = !mOptions.headless || (mOptions.frames == 0 && !untilShots);
+  const bool window = mWindow && !mWindow->offscreen;
   while (!loop.quitRequested()) {
     double dt = frameTime;
-    if (mWindow) {
+    if (window) {
       PumpEvents();
       if (loop.quitRequested()) break;
       Screen::SetSize(mRenderer->OutputSize());
       Uint64 now = SDL_GetPerformanceCounter();
       dt = std::clamp(static_cast<double>(now - last) / freq, 0.0, 0.1);
-      if (loop.frameCount() == start) dt = frameTime;
+      if (loop.frameCount() == start || mOptions.repeatable()) dt = frameTime;
       last = now;
     }
+    if (mOptions.repeatable()) loop.Settle();
     loop.RunFrame(dt);
     if (mOptions.frames > 0 && loop.frameCount() - start >= mOptions.frames) break;
+    if (untilShots && !ShotsPending()) break;
     if (paced && !(mRenderer->vsync() && mWindow)) {
       // 60 Hz cap: sleep out the rest of this frame's share.
       Uint64 now = SDL_GetPerformanceCounter();
@@ -278,6 +428,25 @@ int Runner::Run() {
       mNextTick += step;
       if (mNextTick > now) SDL_Delay(static_cast<Uint32>((mNextTick - now) * 1000 / freq));
     }
+  }
+  return Finish();
+}
+
+int Runner::Finish() {
+  if (mFinished) return mScreenshotFailed ? 1 : 0;
+  mFinished = true;
+  for (auto& s : mShots) {
+    if (s.file.empty()) continue;
+    Log::Error("Screenshot " + s.file.string() + " was not taken: the run ended before " + s.at.ToString());
+    mScreenshotFailed = true;
+  }
+  if (auto* player = InputPlayer::Current(); player && player->waiting())
+    Log::Error("Input line " + std::to_string(player->waiting()->lineNumber) + " did not play: the run ended before " +
+               player->waiting()->when.ToString());
+  if (mOptions.hash) {
+    std::string line = "State hash " + StateHash::Compute().ToString();
+    Log::Info(line);
+    std::cout << line << std::endl;
   }
   return mScreenshotFailed ? 1 : 0;
 }

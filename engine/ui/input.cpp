@@ -1,5 +1,7 @@
 #include "engine/ui/input.h"
 
+#include <map>
+
 #include "engine/core/engine.h"
 #include "engine/core/frame_loop.h"
 
@@ -15,9 +17,19 @@ namespace {
 struct InputQueue {
   // The handler lives as long as the engine's frame loop, which goes with this queue.
   InputQueue() {
-    FrameLoop::Current().AddHandler(FrameLoop::Phase::Input, [] { DispatchInputEvents(Input::Drain()); });
+    FrameLoop::Current().AddHandler(FrameLoop::Phase::Input, [] {
+      auto events = Input::Drain();
+      auto* q = Engine::Get().ServiceIfAny<InputQueue>();
+      if (q) {
+        auto filters = q->filters;  // copy: a filter may remove itself
+        for (auto& [id, f] : filters) f(events);
+      }
+      DispatchInputEvents(std::move(events));
+    });
   }
   std::vector<InputEvent> events;
+  std::map<int, Input::FrameFilter> filters;
+  int nextFilter = 1;
 };
 
 std::function<void()>& BackButtonHandler() {
@@ -34,6 +46,17 @@ std::vector<InputEvent> Input::Drain() {
   std::vector<InputEvent> out;
   out.swap(q->events);
   return out;
+}
+
+int Input::AddFrameFilter(FrameFilter filter) {
+  auto& q = Engine::Get().Service<InputQueue>();
+  int id = q.nextFilter++;
+  q.filters[id] = std::move(filter);
+  return id;
+}
+
+void Input::RemoveFrameFilter(int id) {
+  if (auto* q = Engine::Get().ServiceIfAny<InputQueue>()) q->filters.erase(id);
 }
 
 void Input::PointerDown(Vec2 px, int id) { Push({InputEvent::Kind::PointerDown, id, px}); }

@@ -33,6 +33,13 @@ class Input {
   static void PointerUp(Vec2 px, int id = 0);
   static void Tap(Vec2 px, int id = 0);
 
+  // Filters see each frame's events before they are dispatched, in the order they were
+  // added, and may change them (an input script adds its events, a recorder writes them).
+  // They live as long as the engine.
+  using FrameFilter = std::function<void(std::vector<InputEvent>& events)>;
+  static int AddFrameFilter(FrameFilter filter);
+  static void RemoveFrameFilter(int id);
+
   // The device back button (Escape on the desktop). The engine knows nothing of what it
   // means: the app sets the handler (once per process) and routes it to its host bridge.
   static void SetBackButtonHandler(std::function<void()> handler);

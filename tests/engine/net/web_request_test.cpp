@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "tests/engine/core/engine_fixture.h"
 #include "tests/engine/net/local_http_peer.h"
@@ -141,6 +143,87 @@ TEST_F(WebRequestTest, FileUrlsLoadLocalFilesAndOnlyFromGets) {
   // A server-side address may not reach local files, and POSTs never do.
   auto post = Finish(WebRequest::Post("file://" + file.string(), "x", "text/plain"));
   EXPECT_NE(post->result(), WebRequest::Result::Success);
+}
+
+}  // namespace
+
+namespace {
+
+// Sends at frame 2 and notes the first frame (and game time) at which the answer is seen.
+struct AskAtTwo : engine::Component {
+  std::string url;
+  std::shared_ptr<WebRequest> request;
+  int64_t seenAt = 0;
+  double seenTime = 0;
+  void OnUpdate() override {
+    auto& loop = engine::FrameLoop::Current();
+    if (loop.frameCount() == 2) {
+      request = WebRequest::Get(url);
+      request->Send();
+    }
+    if (request && request->done() && !seenAt) {
+      seenAt = loop.frameCount();
+      seenTime = loop.time();
+    }
+  }
+};
+
+TEST_F(WebRequestTest, RepeatableFramesSeeEveryAnswerInTheNextFrameHoweverSlowTheServer) {
+  struct Case {
+    const char* path;
+    int64_t frame = 0;
+    double time = 0;
+  };
+  std::vector<Case> cases = {{"hello"}, {"slow"}, {"no-such-page"}};
+  for (auto& c : cases) {
+    engine::Engine::Reset();
+    auto& loop = engine::Engine::Get().frameLoop();
+    loop.SetRepeatable(true);
+    auto node = engine::Node::Create("Asker");
+    auto* ask = node->AddComponent<AskAtTwo>();
+    ask->url = peer.Base() + c.path;
+    for (int i = 0; i < 5; ++i) {
+      loop.Settle();
+      loop.RunFrame(1.0 / 60);
+    }
+    ASSERT_TRUE(ask->request && ask->request->done()) << c.path;
+    c.frame = ask->seenAt;
+    c.time = ask->seenTime;
+  }
+  for (auto& c : cases) {
+    EXPECT_EQ(c.frame, 3) << c.path;
+    EXPECT_EQ(c.time, cases[0].time) << c.path;
+  }
+  EXPECT_GE(peer.Seen().size(), 2u);
+}
+
+TEST_F(WebRequestTest, InsideARepeatableFrameAnswersWaitForTheFrameToEnd) {
+  auto& loop = engine::Engine::Get().frameLoop();
+  loop.SetRepeatable(true);
+  auto r = WebRequest::Get(peer.Base() + "hello");
+  bool doneInFrame = false;
+  struct PollHard : engine::Component {
+    std::shared_ptr<WebRequest> r;
+    bool* doneInFrame;
+    void OnUpdate() override {
+      // However long the frame takes, the pool's polling does not finish the exchange.
+      for (int i = 0; i < 50 && !r->done(); ++i) {
+        engine::Engine::Get().Service<engine::WebRequestPool>().Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      *doneInFrame = *doneInFrame || r->done();
+    }
+  };
+  auto node = engine::Node::Create("Poller");
+  auto* p = node->AddComponent<PollHard>();
+  p->r = r;
+  p->doneInFrame = &doneInFrame;
+  r->Send();
+  loop.RunFrame(1.0 / 60);
+  EXPECT_FALSE(doneInFrame);
+  loop.Settle();
+  EXPECT_TRUE(r->done());
+  EXPECT_EQ(r->body(), "hi");
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "qvgame/device.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <pwd.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -151,6 +154,93 @@ int32_t ProbeReachability() {
   freeifaddrs(list);
   if (wired) return QV_REACHABLE_VIA_WIFI;
   return mobile ? QV_REACHABLE_VIA_WWAN : QV_NOT_REACHABLE;
+}
+
+namespace {
+
+// host and port of an http(s) URL; false when it is not one.
+bool HostAndPort(const std::string& url, std::string& host, uint16_t& port) {
+  size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return false;
+  std::string name = url.substr(0, scheme);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name != "http" && name != "https") return false;
+  port = name == "https" ? 443 : 80;
+  std::string authority = url.substr(scheme + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+  std::string portText;
+  if (!authority.empty() && authority[0] == '[') {
+    size_t close = authority.find(']');
+    if (close == std::string::npos) return false;
+    host = authority.substr(1, close - 1);
+    if (close + 1 < authority.size() && authority[close + 1] == ':') portText = authority.substr(close + 2);
+  } else {
+    size_t colon = authority.find(':');
+    host = authority.substr(0, colon);
+    if (colon != std::string::npos) portText = authority.substr(colon + 1);
+  }
+  if (!portText.empty()) {
+    char* end = nullptr;
+    long p = std::strtol(portText.c_str(), &end, 10);
+    if (*end != '\0' || p <= 0 || p > 65535) return false;
+    port = static_cast<uint16_t>(p);
+  }
+  return !host.empty();
+}
+
+bool SameAddress(const sockaddr* a, const sockaddr_storage& b) {
+  if (a->sa_family != b.ss_family) return false;
+  if (a->sa_family == AF_INET)
+    return reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr ==
+           reinterpret_cast<const sockaddr_in*>(&b)->sin_addr.s_addr;
+  return std::memcmp(&reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr,
+                     &reinterpret_cast<const sockaddr_in6*>(&b)->sin6_addr, sizeof(in6_addr)) == 0;
+}
+
+}  // namespace
+
+int32_t ProbeReachabilityOf(const std::string& url) {
+  std::string host;
+  uint16_t port = 0;
+  if (!HostAndPort(url, host, port)) return ProbeReachability();
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (host == "localhost") host = "127.0.0.1";
+  sockaddr_storage to{};
+  socklen_t toLen = 0;
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&to);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&to);
+  if (inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    toLen = sizeof(sockaddr_in);
+  } else if (inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    toLen = sizeof(sockaddr_in6);
+  } else {
+    return ProbeReachability();  // a name: no lookup on the game's thread
+  }
+  // Connecting a datagram socket only asks the kernel for a route; nothing is sent.
+  int fd = socket(to.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return QV_NOT_REACHABLE;
+  sockaddr_storage local{};
+  socklen_t localLen = sizeof local;
+  bool routed = connect(fd, reinterpret_cast<sockaddr*>(&to), toLen) == 0 &&
+                getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) == 0;
+  close(fd);
+  if (!routed) return QV_NOT_REACHABLE;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return QV_REACHABLE_VIA_WIFI;
+  int32_t kind = QV_NOT_REACHABLE;
+  for (ifaddrs* it = list; it; it = it->ifa_next) {
+    if (!it->ifa_addr || !it->ifa_name || !SameAddress(it->ifa_addr, local)) continue;
+    if (!(it->ifa_flags & IFF_UP)) continue;
+    kind = StartsWith(it->ifa_name, "wwan") ? QV_REACHABLE_VIA_WWAN : QV_REACHABLE_VIA_WIFI;
+    break;
+  }
+  freeifaddrs(list);
+  return kind;
 }
 
 }  // namespace qvgame

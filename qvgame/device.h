@@ -26,6 +26,12 @@ bool UnderHypervisor();
 // are up and carry an address (loopback does not count).
 int32_t ProbeReachability();
 
+// Whether the server of `url` can be reached: for an address (or "localhost") the kernel is
+// asked for a route to it, without sending anything, and the interface the route leaves by
+// decides the kind (loopback counts as wired); a host name goes by the interfaces, since
+// looking it up could block the game's frame. An empty or unreadable URL goes by the interfaces.
+int32_t ProbeReachabilityOf(const std::string& url);
+
 // Fills out with n random bytes from the kernel's generator, as lower-case hex.
 bool RandomHex(size_t n, std::string* out);
 

@@ -66,6 +66,7 @@ struct State {
   std::string clipboard;
 
   qv_network_status_callback networkCallback = nullptr;
+  std::string reachabilityTarget;
   int32_t reportedStatus = -1;
   bool probeNow = true;
   std::chrono::steady_clock::time_point lastProbe{};
@@ -451,6 +452,13 @@ void qv_pressBackButton(void) {
   });
 }
 
+void qv_setReachabilityTarget(const char* url) {
+  State& s = S();
+  Lock lock(s.mutex);
+  s.reachabilityTarget = Text(url);
+  s.probeNow = true;
+}
+
 void qv_pump(void) {
   State& s = Loaded();
   std::vector<Call> calls;
@@ -466,7 +474,7 @@ void qv_pump(void) {
         s.settings = LoadSettings(s.settingsPath);
         LogInfo("Host settings read again from " + s.settingsPath);
       }
-      const int32_t status = s.settings.offline ? QV_NOT_REACHABLE : ProbeReachability();
+      const int32_t status = s.settings.offline ? QV_NOT_REACHABLE : ProbeReachabilityOf(s.reachabilityTarget);
       if (s.networkCallback && status != s.reportedStatus) {
         s.reportedStatus = status;
         Enqueue(s, Kind::Event, [callback = s.networkCallback, status] { callback(status); });

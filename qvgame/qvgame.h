@@ -138,6 +138,11 @@ QV_API void qv_setExitHandler(qv_exit_handler handler);
  * each change (probed every 2 seconds). The back-button callback gets each press reported
  * with qv_pressBackButton (the desktop's back key is the app's Escape). Null unregisters. */
 QV_API void qv_networkStatusDidUpdateCallback(qv_network_status_callback callback);
+/* The server the game talks to (its base URL). Reachability then means a route to it exists:
+ * a server on loopback is reachable on a machine whose only interface is loopback. For an
+ * address or "localhost" the kernel is asked for the route (nothing is sent); a host name
+ * goes by the interfaces that are up, as without a server. Null or "" forgets it. */
+QV_API void qv_setReachabilityTarget(const char* url);
 QV_API void qv_backButtonDidTapCallback(qv_back_button_callback callback);
 QV_API void qv_pressBackButton(void);
 

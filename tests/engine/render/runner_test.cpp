@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/moments.h"
+#include "engine/core/state_hash.h"
 #include "engine/render/runner.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input.h"
+#include "engine/ui/input_script.h"
 #include "tests/engine/render/scene_fixture.h"
 
 using namespace engine;
@@ -31,10 +34,34 @@ TEST(RunOptionsTest, ReadsItsOptionsAndLeavesTheRest) {
   EXPECT_EQ(rest, (std::vector<std::string>{"--scene", "Main"}));
 }
 
+TEST(RunOptionsTest, ReadsTheRepeatableRunOptions) {
+  const char* argv[] = {"woodspin", "--seed", "17", "--screenshot", "a.png", "--at", "GameScene+30",
+                        "--screenshot", "b.png", "--screenshot", "c.png", "--at", "WinWindow#2",
+                        "--record", "in.txt", "--hash", "--frames", "9"};
+  RunOptions o;
+  std::vector<std::string> rest;
+  std::string error;
+  ASSERT_TRUE(RunOptions::Parse(18, argv, o, rest, error)) << error;
+  EXPECT_EQ(o.seed, 17u);
+  EXPECT_EQ(o.screenshot, "b.png");  // without --at: frame --frames
+  ASSERT_EQ(o.shots.size(), 2u);
+  EXPECT_EQ(o.shots[0].file, "a.png");
+  EXPECT_EQ(o.shots[0].at.ToString(), "GameScene+30");
+  EXPECT_EQ(o.shots[1].at.name, "WinWindow");
+  EXPECT_EQ(o.shots[1].at.occurrence, 2);
+  EXPECT_EQ(o.record, "in.txt");
+  EXPECT_TRUE(o.hash);
+  EXPECT_TRUE(o.repeatable()) << "a recording keeps fixed frames";
+  EXPECT_TRUE(rest.empty());
+}
+
 TEST(RunOptionsTest, RefusesMalformedValues) {
   const std::vector<std::vector<const char*>> cases = {
       {"--frames", "0"}, {"--frames", "ten"}, {"--frames"},       {"--size", "200"},
       {"--size", "0x5"}, {"--size", "20x"},   {"--size", "axb"},  {"--screenshot"},
+      {"--at", "Main"},  {"--screenshot", "a.png", "--at", "Main+x"},
+      {"--screenshot", "a.png", "--at", "A", "--at", "B"},       {"--seed", "-1"},
+      {"--seed", "x"},   {"--record", ""},    {"--input"},        {"--record", "f", "--input", "f"},
   };
   for (auto args : cases) {
     args.insert(args.begin(), "woodspin");
@@ -114,6 +141,69 @@ TEST_F(RunnerTest, UnwritableScreenshotFailsTheRun) {
   Runner runner(o);
   EXPECT_EQ(runner.Run(), 1);
   EXPECT_TRUE(logs.Contains("Cannot save"));
+}
+
+// Marks "Green" when it turns its graphic green at frame 5.
+struct MarkGreen : Component {
+  void OnUpdate() override {
+    if (FrameLoop::Current().frameCount() == 5) Moments::Get().Mark("Green");
+  }
+};
+
+TEST_F(RunnerTest, ScreenshotsAtMomentsAreTakenThenTheRunEnds) {
+  canvasNode->AddComponent<MarkGreen>();
+  LogCapture logs;
+  RunOptions o;
+  o.headless = true;
+  o.width = 60;
+  o.height = 120;
+  o.shots = {{dataDir / "green.png", {"Green", 1, 2}}, {dataDir / "start.png", {"", 1, 1}}};
+  Runner runner(o);
+  EXPECT_EQ(runner.Run(), 0);
+  EXPECT_EQ(loop().frameCount(), 7) << "no frame count: the run ends with its last screenshot";
+  EXPECT_EQ(runner.framesDrawn(), 2);
+  EXPECT_TRUE(logs.Contains("green.png at frame 7"));
+  auto green = Texture::LoadFile(dataDir / "green.png"), start = Texture::LoadFile(dataDir / "start.png");
+  ASSERT_TRUE(green && start);
+  EXPECT_EQ(green->rgba()[(60 * 60 + 30) * 4 + 1], 255);
+  EXPECT_EQ(start->rgba()[(60 * 60 + 30) * 4 + 1], 0);
+}
+
+TEST_F(RunnerTest, AScreenshotWhoseMomentNeverCameFailsTheRun) {
+  LogCapture logs;
+  RunOptions o;
+  o.headless = true;
+  o.frames = 4;
+  o.width = 60;
+  o.height = 120;
+  o.shots = {{dataDir / "never.png", {"WinWindow", 1, 3}}};
+  Runner runner(o);
+  EXPECT_EQ(runner.Run(), 1);
+  EXPECT_TRUE(logs.Contains("Screenshot " + (dataDir / "never.png").string() + " was not taken: the run ended before WinWindow+3"));
+  EXPECT_FALSE(std::filesystem::exists(dataDir / "never.png"));
+}
+
+TEST_F(RunnerTest, TheStateHashRepeatsWithTheRunAndSeesAMovedNode) {
+  auto run = [&](float x) {
+    Engine::Reset();
+    SceneTest::SetUp();
+    Panel(canvasNode, "Box", {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {100, 100}, {1, 1, 1, 1});
+    LogCapture logs;
+    RunOptions o;
+    o.headless = true;
+    o.frames = 3;
+    o.hash = true;
+    Runner runner(o);
+    EXPECT_EQ(runner.Run(), 0);
+    for (auto& l : logs.lines())
+      if (l.find("State hash ") != std::string::npos) return l.substr(l.find("State hash "));
+    return std::string("no hash");
+  };
+  const std::string first = run(10);
+  EXPECT_NE(first.find("scenes "), std::string::npos) << first;
+  EXPECT_NE(first.find("physics "), std::string::npos) << first;
+  EXPECT_EQ(run(10), first);
+  EXPECT_NE(run(10.001f), first);
 }
 
 TEST_F(RunnerTest, QuitRequestEndsTheRun) {
@@ -237,6 +327,71 @@ TEST_F(RunnerTest, WindowScreenshotIsTakenFromTheWindowAndTheRunStopsAtTheFrameC
   EXPECT_EQ(png->height(), 480);
   const uint8_t* centre = png->rgba().data() + (240 * 240 + 120) * 4;
   EXPECT_EQ(centre[1], 255);  // frame 5's colour
+}
+
+}  // namespace
+
+namespace {
+
+// A window run records what the player did; the same scene run headless from the file sees
+// the same taps at the same frames.
+TEST_F(RunnerTest, ARecordedWindowRunReplaysHeadless) {
+  auto build = [&](std::vector<std::string>& log) {
+    auto es = Node::Create("Event System");
+    es->AddComponent<EventSystem>();
+    auto* centre = Place(canvasNode, "Centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300});
+    centre->AddComponent<Graphic>();
+    centre->AddComponent<TapRecorder>(&log, "centre");
+    auto* lower = Place(canvasNode, "Lower", {0.5f, 0.25f}, {0.5f, 0.5f}, {0, 0}, {300, 300});
+    lower->AddComponent<Graphic>();
+    lower->AddComponent<TapRecorder>(&log, "lower");
+  };
+  // Outside the data folder, which a fresh engine set-up empties.
+  const auto file = std::filesystem::temp_directory_path() / ("woodspin-played-" + std::to_string(getpid()) + ".txt");
+  std::vector<std::string> windowLog, replayLog;
+  int back = 0;
+  Input::SetBackButtonHandler([&] { ++back; });
+  build(windowLog);
+  canvasNode->AddComponent<SdlScript>();
+  std::string windowHash, replayHash;
+  {
+    LogCapture logs;
+    RunOptions o;
+    o.frames = 50;
+    o.width = 375;
+    o.height = 812;
+    o.record = file;
+    o.hash = true;
+    Runner runner(o);
+    EXPECT_EQ(runner.Run(), 0);
+    for (auto& l : logs.lines())
+      if (l.find("State hash") != std::string::npos) windowHash = l;
+  }
+  EXPECT_EQ(loop().frameCount(), 3);
+  Engine::Reset();
+  SceneTest::SetUp();
+  build(replayLog);
+  {
+    LogCapture logs;
+    RunOptions o;
+    o.headless = true;
+    o.frames = 3;
+    o.input = file;  // its size line gives the screen
+    o.hash = true;
+    Runner runner(o);
+    ASSERT_TRUE(runner.Open());
+    EXPECT_EQ(Screen::Size(), (Vec2{375, 812}));
+    EXPECT_EQ(runner.Run(), 0);
+    for (auto& l : logs.lines())
+      if (l.find("State hash") != std::string::npos) replayHash = l;
+  }
+  Input::SetBackButtonHandler(nullptr);
+  EXPECT_EQ(replayLog, windowLog);
+  EXPECT_EQ(windowLog, (std::vector<std::string>{"centre click at 187,406", "lower click at 187,609"}));
+  EXPECT_EQ(back, 2);
+  EXPECT_FALSE(windowHash.empty());
+  EXPECT_EQ(replayHash, windowHash);
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -16,7 +16,33 @@ std::vector<std::pair<std::string, StateHash::Part>>& Parts() {
   return parts;
 }
 
-void HashNode(StateHasher& h, const Node& n) {
+std::string* gDump = nullptr;  // while Dump() runs
+
+std::string Text(Vec3 v) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.9g %.9g %.9g)", v.x, v.y, v.z);
+  return buf;
+}
+std::string Text(Vec2 v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%.9g %.9g)", v.x, v.y);
+  return buf;
+}
+
+void HashNode(StateHasher& h, const Node& n, const std::string& path) {
+  if (gDump) {
+    *gDump += path + (n.activeSelf() ? "" : " [inactive]") + " at " + Text(n.localPosition()) + " turned " +
+              Text(n.localEulerAngles()) + " scaled " + Text(n.localScale());
+    if (const RectTransform* r = n.rectTransformIfAny())
+      *gDump += " rect " + Text(r->anchorMin()) + Text(r->anchorMax()) + Text(r->pivot()) + Text(r->sizeDelta()) +
+                Text(r->anchoredPosition());
+    for (const auto& c : n.components())
+      if (c) {
+        const Component& ref = *c;
+        *gDump += std::string(" +") + typeid(ref).name() + (c->enabled() ? "" : "(off)");
+      }
+    *gDump += "\n";
+  }
   h.Add(n.name());
   h.Add(n.activeSelf());
   h.Add(n.localPosition());
@@ -37,7 +63,7 @@ void HashNode(StateHasher& h, const Node& n) {
     h.Add(c->enabled());
   }
   h.Add(static_cast<int64_t>(n.children().size()));
-  for (const auto& k : n.children()) HashNode(h, *k);
+  for (const auto& k : n.children()) HashNode(h, *k, path + "/" + k->name());
 }
 
 }  // namespace
@@ -86,7 +112,7 @@ void StateHash::HashScenes(StateHasher& h) {
     h.Add(s->name());
     h.Add(s == active);
     h.Add(static_cast<int64_t>(s->rootNodes().size()));
-    for (const auto& r : s->rootNodes()) HashNode(h, *r);
+    for (const auto& r : s->rootNodes()) HashNode(h, *r, s->name() + "/" + r->name());
   }
 }
 
@@ -103,6 +129,15 @@ StateHash::Result StateHash::Compute() {
   add("scenes", HashScenes);
   for (auto& [name, part] : Parts()) add(name, part);
   out.total = total.value();
+  return out;
+}
+
+std::string StateHash::DumpScenes() {
+  std::string out;
+  gDump = &out;
+  StateHasher h;
+  HashScenes(h);
+  gDump = nullptr;
   return out;
 }
 

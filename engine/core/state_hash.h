@@ -48,6 +48,8 @@ class StateHash {
   };
   static Result Compute();
   static void HashScenes(StateHasher& h);
+  // What the scenes part hashes, one node a line, to find where two runs part.
+  static std::string DumpScenes();
   static std::string Hex(uint64_t v);
 };
 

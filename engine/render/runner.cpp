@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include "engine/core/clock.h"
@@ -447,6 +448,11 @@ int Runner::Finish() {
     std::string line = "State hash " + StateHash::Compute().ToString();
     Log::Info(line);
     std::cout << line << std::endl;
+    if (const char* dump = std::getenv("WOODSPIN_HASH_DUMP"); dump && *dump) {
+      // Appended, so the runs to compare can share one file.
+      std::ofstream out(dump, std::ios::binary | std::ios::app);
+      out << "# " << line << "\n" << StateHash::DumpScenes();
+    }
   }
   return mScreenshotFailed ? 1 : 0;
 }

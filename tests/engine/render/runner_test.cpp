@@ -369,8 +369,9 @@ TEST_F(RunnerTest, ARecordedWindowRunReplaysHeadless) {
   }
   EXPECT_EQ(loop().frameCount(), 3);
   Engine::Reset();
-  SceneTest::SetUp();
+  SetUp();  // the fixture's scene again
   build(replayLog);
+  canvasNode->AddComponent<SdlScript>();  // the same tree; headless, nothing reads its events
   {
     LogCapture logs;
     RunOptions o;

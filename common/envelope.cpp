@@ -20,7 +20,8 @@ std::string TextMember(const Json& object, const char* name) {
 
 std::string TzText(int offsetSeconds) {
   int hours = offsetSeconds / 3600;  // truncates toward zero: minutes are dropped
-  return (hours < 0 ? "-" : "+") + std::to_string(hours < 0 ? -hours : hours);
+  std::string text(1, hours < 0 ? '-' : '+');
+  return text += std::to_string(hours < 0 ? -hours : hours);
 }
 
 Json BuildCommonParameters(const CommonParameters& params) {

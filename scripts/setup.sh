@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the game and the tests need. Safe to run again.
+# Installs every Debian package the build, the game and the tests need, and nothing else
+# (openssl: the server benchmark's reference figure; xdg-utils: the host opens links with
+# xdg-open). Safe to run again.
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev
   libcurl4-openssl-dev libssl-dev openssl ca-certificates

@@ -7,9 +7,9 @@
 #include "app/frame/root_scene.h"
 #include "app/frame/window_element.h"
 #include "app/game/game_scene.h"
-#include "app/net/player.h"
 #include "app/game/rotation_config.h"
 #include "app/game/target.h"
+#include "app/net/player.h"
 #include "app/platform/engine.h"
 #include "app/ui/button_element.h"
 

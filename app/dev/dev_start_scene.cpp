@@ -71,9 +71,9 @@ void DevStartScene::AddTapArea(std::function<void()> tap) {
 
 void DevStartScene::SignIn() {
   ShowStatus("Signing in...");
-  std::weak_ptr<int> alive = mAlive;
+  Weak<DevStartScene> alive(this);
   Bridge::Login(Bridge::LoginWith::Guest, [this, alive](bool success, const std::string& msg) {
-    if (alive.expired()) return;
+    if (!alive) return;
     if (!success) {
       engine::Log::Error("Guest login failure");
       ShowFailure("Sign-in failed");
@@ -89,7 +89,7 @@ void DevStartScene::SignIn() {
         user.idToken = it->get<std::string>();
     }
     Client::only(GetMyBehaviour()).Login([this, alive](bool ok, std::optional<std::string> error) {
-      if (alive.expired()) return;
+      if (!alive) return;
       if (!ok) {
         engine::Log::Error("App Guest login error: " + error.value_or(""));
         ShowFailure("Sign-in failed");
@@ -103,14 +103,14 @@ void DevStartScene::SignIn() {
 
 void DevStartScene::LoadConfig() {
   ShowStatus("Loading...");
-  std::weak_ptr<int> alive = mAlive;
+  Weak<DevStartScene> alive(this);
   auto& client = Client::only(GetMyBehaviour());
   // The round reward is only shown by the win window; the game can start without it.
   client.UniversalRewardCurrency([](bool ok, int32_t amount) {
     if (ok) engine::Log::Info("Round reward " + std::to_string(amount));
   });
   client.FetchGlobalConfig([this, alive](bool ok) {
-    if (alive.expired()) return;
+    if (!alive) return;
     if (!ok) {
       ShowFailure("No configuration");
       return;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/frame/root_scene.h"
+#include "app/platform/weak.h"
 #include "app/ui/button_element.h"
 #include "app/ui/text_element.h"
 
@@ -34,7 +35,6 @@ class DevStartScene : public RootScene {
   void ShowPlayButton();
   void ShowFailure(const std::string& text);
   void AddTapArea(std::function<void()> tap);
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 // Makes the development scenes reachable by name ("MainScene" leads here).

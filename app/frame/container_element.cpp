@@ -1,7 +1,7 @@
 #include "app/frame/container_element.h"
 
-#include "app/ui/my_behaviour.h"
 #include "app/frame/window_element.h"
+#include "app/ui/my_behaviour.h"
 
 namespace app {
 

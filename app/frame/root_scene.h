@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/frame/container_element.h"
-#include "app/ui/my_behaviour.h"
 #include "app/platform/engine.h"
 #include "app/ui/camera_element.h"
 #include "app/ui/canvas_element.h"
 #include "app/ui/event_system_element.h"
+#include "app/ui/my_behaviour.h"
 #include "app/ui/root_element.h"
 
 namespace app {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/ui/my_behaviour.h"
 #include "app/frame/root_scene.h"
 #include "app/ui/canvas_element.h"
+#include "app/ui/my_behaviour.h"
 #include "app/ui/radius_image_element.h"
 #include "app/ui/text_element.h"
 

@@ -9,7 +9,6 @@
 #include "app/game/gameover_window.h"
 #include "app/game/gem.h"
 #include "app/game/level_config.h"
-#include "app/net/player.h"
 #include "app/game/rotation_config.h"
 #include "app/game/target.h"
 #include "app/game/target_piece_behaviour.h"
@@ -17,8 +16,10 @@
 #include "app/game/win_window.h"
 #include "app/host/bridge.h"
 #include "app/net/client.h"
+#include "app/net/player.h"
 #include "app/net/session_config.h"
 #include "app/platform/ui_particle.h"
+#include "app/platform/weak.h"
 #include "app/ui/radius_image_element.h"
 
 namespace app {
@@ -41,14 +42,6 @@ void Replay(engine::ParticleSystem* p) {
 }
 
 }  // namespace
-
-std::function<void()> GameScene::Guarded(std::function<void()> action) {
-  std::weak_ptr<int> alive = mAlive;
-  return [this, alive, action = std::move(action)] {
-    if (alive.expired() || destroyed()) return;
-    action();
-  };
-}
 
 bool GameScene::WeaponWaiting() const {
   return weapon && !weapon->gameObject->destroyed() && weaponBehaviour && !weaponBehaviour->isCast;
@@ -380,8 +373,8 @@ engine::Task GameScene::TargetDestructionAni(std::function<void()> callback) {
 }
 
 void GameScene::GameClearance() {
-  Client::only(GetMyBehaviour()).LevelUp([this, alive = std::weak_ptr<int>(mAlive)](bool success) {
-    if (alive.expired() || destroyed()) return;
+  Client::only(GetMyBehaviour()).LevelUp([this, alive = Weak<GameScene>(this)](bool success) {
+    if (!alive) return;
     if (success) {
       mRetryTime = 0;
       ShowWinWindow();
@@ -400,7 +393,7 @@ void GameScene::GameClearance() {
 
 void GameScene::ShowWinWindow() {
   auto window = std::make_shared<WinWindow>();
-  window->nextCallback = Guarded([this] {
+  window->nextCallback = Weak<GameScene>(this).Guard([this] {
     ClearLast();
     SetupGame();
   });
@@ -409,11 +402,11 @@ void GameScene::ShowWinWindow() {
 
 void GameScene::ShowGameoverWindow() {
   auto window = std::make_shared<GameoverWindow>();
-  window->continueCallback = Guarded([this] {
+  window->continueCallback = Weak<GameScene>(this).Guard([this] {
     UnloadWindow(nullptr);
     AddWeapon();
   });
-  window->overCallback = Guarded([this] {
+  window->overCallback = Weak<GameScene>(this).Guard([this] {
     Player::only().level = 1;
     Player::only().castCount = 0;
     castCount->SetText("0");
@@ -426,10 +419,10 @@ void GameScene::SkipTap() {
   if (lockButtons || lockSkip) return;
   engine::Log::Info("Skip button tap");
   lockButtons = true;
-  std::weak_ptr<int> alive = mAlive;
+  Weak<GameScene> alive(this);
   Bridge::ShowAd(Bridge::AdMode::RewardVideo, "",
                  [this, alive](bool success, Bridge::AdStatus, const std::string&) {
-                   if (alive.expired() || destroyed()) return;
+                   if (!alive) return;
                    if (success) {
                      if (WeaponWaiting()) weaponBehaviour->Skip();
                      // The level ends: no throw until the next one is set up.
@@ -445,7 +438,7 @@ void GameScene::SkipTap() {
 void GameScene::ShowBossLevel() {
   weaponTrigger->SetInteractable(false);
   bossLevelBehaviour->Show();
-  bossLevelBehaviour->stopCallback = Guarded([this] { weaponTrigger->SetInteractable(true); });
+  bossLevelBehaviour->stopCallback = Weak<GameScene>(this).Guard([this] { weaponTrigger->SetInteractable(true); });
 }
 
 void GameScene::AddGems() {

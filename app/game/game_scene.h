@@ -104,10 +104,6 @@ class GameScene : public MyScene {
   void ApplyRoundIndicator(int slot);
   void ShowLevelText();
   engine::Task RunAfter(float seconds, std::function<void()> action);
-  // Wraps a callback that may arrive after this scene is gone (server answers, host calls).
-  std::function<void()> Guarded(std::function<void()> action);
-
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 }  // namespace app

@@ -1,9 +1,10 @@
 #include "app/game/gameover_window.h"
 
 #include "app/game/level_end.h"
-#include "app/net/player.h"
 #include "app/host/bridge.h"
+#include "app/net/player.h"
 #include "app/net/user.h"
+#include "app/platform/weak.h"
 #include "app/ui/image_element.h"
 
 namespace app {
@@ -55,9 +56,9 @@ void GameoverWindow::ContinueTap() {
   if (mLockButtons) return;
   engine::Log::Info("Continue button tap");
   mLockButtons = true;
-  std::weak_ptr<RootElement> weak = shared_from_this();
+  Weak<GameoverWindow> weak(this);
   Bridge::ShowAd(Bridge::AdMode::RewardVideo, "", [this, weak](bool success, Bridge::AdStatus, const std::string&) {
-    if (!levelend::Alive(weak)) return;
+    if (!weak) return;
     mLockButtons = false;  // first: the continuation pops this window
     if (success) {
       if (continueCallback) continueCallback();

@@ -46,11 +46,6 @@ std::shared_ptr<RootElement> Margin(engine::Vec2 size) {
   return m;
 }
 
-bool Alive(const std::weak_ptr<RootElement>& window) {
-  auto w = window.lock();
-  return w && w->gameObject && !w->gameObject->destroyed();
-}
-
 void NoAdToast() { Toast::ShowToast("No more ads now!", 2); }
 
 }  // namespace app::levelend

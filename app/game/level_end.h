@@ -21,7 +21,5 @@ std::shared_ptr<TextElement> Line(const std::string& id, const std::string& text
 // An empty element that only takes room in a layout.
 std::shared_ptr<RootElement> Margin(engine::Vec2 size);
 void NoAdToast();
-// The window still exists and has not been popped (answers can arrive after that).
-bool Alive(const std::weak_ptr<RootElement>& window);
 
 }  // namespace app::levelend

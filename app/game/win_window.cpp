@@ -2,11 +2,12 @@
 
 #include "app/frame/root_scene.h"
 #include "app/game/level_end.h"
-#include "app/net/player.h"
 #include "app/host/bridge.h"
 #include "app/net/client.h"
+#include "app/net/player.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"
+#include "app/platform/weak.h"
 #include "app/ui/halo_element.h"
 #include "app/ui/image_element.h"
 
@@ -79,17 +80,17 @@ void WinWindow::EarnTap() {
   if (mLockButtons || mFinished) return;
   engine::Log::Info("Earn button tap");
   mLockButtons = true;
-  std::weak_ptr<RootElement> weak = shared_from_this();
+  Weak<WinWindow> weak(this);
   Bridge::ShowAd(Bridge::AdMode::RewardVideo, "",
                  [this, weak](bool success, Bridge::AdStatus, const std::string& msg) {
-                   if (!levelend::Alive(weak)) return;
+                   if (!weak) return;
                    if (!success) {
                      levelend::NoAdToast();
                      mLockButtons = false;
                      return;
                    }
                    Client::only(RootScene::myBehaviour).Earn("level_up", msg, [this, weak](bool ok) {
-                     if (levelend::Alive(weak)) RewardAnswered(ok);
+                     if (weak) RewardAnswered(ok);
                    });
                  });
 }
@@ -98,9 +99,9 @@ void WinWindow::EarnNoAdTap() {
   if (mLockButtons || mFinished) return;
   engine::Log::Info("Earn button tap");
   mLockButtons = true;
-  std::weak_ptr<RootElement> weak = shared_from_this();
+  Weak<WinWindow> weak(this);
   Client::only(RootScene::myBehaviour).EarnNoAd([this, weak](bool ok) {
-    if (levelend::Alive(weak)) RewardAnswered(ok);
+    if (weak) RewardAnswered(ok);
   });
 }
 

@@ -4,6 +4,7 @@
 #include "app/net/net_hooks.h"
 #include "app/net/report_mgr.h"
 #include "app/net/user.h"
+#include "app/platform/weak.h"
 
 namespace app {
 
@@ -44,21 +45,9 @@ Settings& BuildSettings() {
   return settings;
 }
 
-// The task host: a component pointer is only used while its node is alive and still holds it.
-struct Host {
-  std::weak_ptr<engine::Node> node;
-  engine::Component* component = nullptr;
-
-  engine::Component* Get() const {
-    auto n = node.lock();
-    if (!n || n->destroyed() || !component) return nullptr;
-    for (auto& c : n->components())
-      if (c.get() == component && !c->destroyed()) return component;
-    return nullptr;
-  }
-};
-Host& TaskHost() {
-  static Host host;
+// The task host last passed to only().
+Weak<engine::Component>& TaskHost() {
+  static Weak<engine::Component> host;
   return host;
 }
 
@@ -131,13 +120,11 @@ std::optional<std::string> FileErrorReport(long status, const std::string& url, 
 
 Client& Client::only(engine::Component* behaviour) {
   static Client client;
-  auto& host = TaskHost();
-  host.component = behaviour;
-  host.node = behaviour ? std::weak_ptr<engine::Node>(behaviour->node().shared()) : std::weak_ptr<engine::Node>();
+  TaskHost() = Weak<engine::Component>(behaviour);
   return client;
 }
 
-engine::Component* Client::myBehaviour() { return TaskHost().Get(); }
+engine::Component* Client::myBehaviour() { return TaskHost().get(); }
 
 const std::string& Client::TEST_BASE() {
   auto& s = BuildSettings();
@@ -281,22 +268,6 @@ void Client::StartGet(std::string path, Query query, AnswerCallback callback) {
     return;
   }
   host->StartTask(Get(std::move(path), std::move(query), std::move(callback)));
-}
-
-}  // namespace app
-
-namespace app {
-
-bool ApplyServerOption(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) != "--server") continue;
-    if (i + 1 >= argc) {
-      engine::Log::Error("--server needs a URL");
-      return false;
-    }
-    return Client::SetTestBaseOverride(argv[i + 1]);
-  }
-  return true;
 }
 
 }  // namespace app

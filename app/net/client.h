@@ -117,10 +117,3 @@ class Client {
 };
 
 }  // namespace app
-
-namespace app {
-// For main(): in a development build, "--server URL" on the command line replaces the test
-// server's base URL. False (logged) when the option is malformed or refused; true otherwise,
-// also when it is absent.
-bool ApplyServerOption(int argc, const char* const* argv);
-}  // namespace app

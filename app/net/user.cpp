@@ -1,37 +1,28 @@
 #include "app/net/user.h"
 
-#include <memory>
-
 #include "app/net/answer_reader.h"
 #include "app/platform/engine.h"
 
 namespace app {
-namespace {
-std::unique_ptr<User>& Instance() {
-  static std::unique_ptr<User> user;
-  return user;
-}
-}  // namespace
 
-User::User() {
+User User::FromStore() {
+  User user;
   auto& store = engine::KeyValueStore::Current();
   int32_t from = store.GetInt("login_from", -1);
-  if (from != -1 && from >= 0 && from <= 3) this->from = static_cast<LoginFrom>(from);
+  if (from != -1 && from >= 0 && from <= 3) user.from = static_cast<LoginFrom>(from);
   std::string n = store.GetString("name");
-  if (!n.empty()) name = n;
+  if (!n.empty()) user.name = n;
   std::string a = store.GetString("avatar");
-  if (!a.empty()) avatar = a;
+  if (!a.empty()) user.avatar = a;
   int32_t id = store.GetInt("uid");
-  if (id > 0) uid = id;
+  if (id > 0) user.uid = id;
+  return user;
 }
 
 User& User::only() {
-  auto& user = Instance();
-  if (!user) user.reset(new User());
-  return *user;
+  static User user = FromStore();
+  return user;
 }
-
-void User::ResetForTests() { Instance().reset(); }
 
 Attribute& Attribute::only() {
   static Attribute attribute;

@@ -34,11 +34,11 @@ class User {
   // The code friends enter to name this player as their inviter.
   std::string invitationCode() const { return std::to_string(uid); }
 
-  // Reads the stored sign-in keys again, as a fresh process would (tests).
-  static void ResetForTests();
+  // The player as the stored sign-in keys describe it, as a fresh process reads them.
+  static User FromStore();
 
  private:
-  User();
+  User() = default;
 };
 
 // Named user attributes exchanged with the server by name.

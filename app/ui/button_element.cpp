@@ -1,5 +1,6 @@
 #include "app/ui/button_element.h"
 
+#include "app/platform/weak.h"
 #include "app/ui/ui_context.h"
 
 namespace app {
@@ -19,10 +20,11 @@ void StateButton::DoStateTransition(SelectionState state, bool instant) {
 }
 
 void ButtonElement::MyButtonClickEvent::AddListener(std::function<void()> call) {
-  ButtonElement* element = mElement;
-  std::weak_ptr<int> alive = element->mAlive;
-  element->button->onClick().AddListener([element, alive, call = std::move(call)] {
-    bool muted = !alive.expired() && element->mute();
+  // The node can outlive an unparented element: the listener reads it only while it lives.
+  Weak<ButtonElement> element(mElement);
+  mElement->button->onClick().AddListener([element, call = std::move(call)] {
+    auto* e = element.get();
+    bool muted = e && e->mute();
     if (!muted)
       if (auto* source = UiContext::SoundSource()) source->PlayOneShot("Sounds/click");
     if (call) call();

@@ -66,8 +66,6 @@ class ButtonElement : public RootElement {
   std::unique_ptr<MyButtonClickEvent> mMyOnClick;
   bool mMute = false;
   std::shared_ptr<TextElement> mTextElement;
-  // Listeners check it before reading the element: the node can outlive an unparented one.
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 
  private:
   void SetStateSprite(const std::string& path, engine::SpritePtr engine::SpriteState::*slot);

@@ -9,6 +9,11 @@ namespace engine {
 
 Component::~Component() = default;
 
+std::weak_ptr<const void> Component::lifetime() const {
+  if (!mLifetime) mLifetime = std::make_shared<char>(0);
+  return mLifetime;
+}
+
 bool Component::isActiveAndEnabled() const {
   return !mDestroyed && mEnabled && mNode && mNode->activeInHierarchy();
 }

@@ -43,6 +43,9 @@ class Component {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
   bool destroyed() const { return mDestroyed; }
+  // Expires when the component's memory goes (destroyed components wait for the end of the
+  // frame): with destroyed(), all a weak reference to a component needs.
+  std::weak_ptr<const void> lifetime() const;
 
   // Starts a step-wise task on this component; it runs at once up to its first wait.
   TaskId StartTask(Task task);
@@ -76,6 +79,7 @@ class Component {
   bool mEnabledNotified = false;  // OnEnabled ran without a matching OnDisabled
   bool mDestroyed = false;
   std::vector<std::unique_ptr<RunningTask>> mTasks;
+  mutable std::shared_ptr<const void> mLifetime;  // made on the first lifetime() call
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ class CooldownTest : public enginetest::EngineTest {
     EngineTest::SetUp();
     clock = std::make_shared<engine::ManualClock>(1'700'000'000, 0);
     engine::Clock::Set(clock);
-    app::GlobalConfig::ResetForTests();
+    app::GlobalConfig::current = {};
   }
   // Local midnight (at the clock's offset) of the local day holding `unix`, plus seconds.
   int64_t LocalMidnightAfter(int64_t unix, int offset) {

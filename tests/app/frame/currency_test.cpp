@@ -20,7 +20,7 @@ class CurrencyTest : public enginetest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    User::ResetForTests();
+    User::only() = User::FromStore();
     root = std::make_shared<app::RootElement>("Root");
     global = engine::Node::Create("GlobalObject");
     app::RootScene::globalObject = global;

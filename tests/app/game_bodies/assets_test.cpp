@@ -10,6 +10,7 @@
 
 #include "app/game/target_piece_behaviour.h"
 #include "app/platform/engine.h"
+#include "engine/physics/sprite_outline.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace {

@@ -10,11 +10,12 @@
 #include "app/frame/root_scene.h"
 #include "app/game/gem.h"
 #include "app/game/level_config.h"
-#include "app/net/player.h"
 #include "app/game/rotation_config.h"
 #include "app/game/target.h"
 #include "app/game/weapon.h"
+#include "app/net/player.h"
 #include "app/platform/engine.h"
+#include "engine/physics/physics_world.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace gamebodiestest {

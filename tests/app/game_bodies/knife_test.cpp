@@ -192,6 +192,8 @@ uint64_t ThrowSequence(GameBodiesTest* t, const std::vector<int>& waits,
   return h;
 }
 
+constexpr uint64_t kKnownThrowsHash = 0x9588b7f01629d3ddull;
+
 TEST_F(GameBodiesTest, TheSameThrowsGiveTheSameStateEveryRun) {
   std::vector<int> waits = {1, 12, 3, 40, 7, 25, 2, 60};
   auto run = [&](const std::vector<int>& w) {
@@ -201,6 +203,9 @@ TEST_F(GameBodiesTest, TheSameThrowsGiveTheSameStateEveryRun) {
   uint64_t first = run(waits);
   size_t stuckFirst = target->attachWeapons.size();
   EXPECT_GE(stuckFirst, 3u);
+  // The known outcome of this run: a change to the game's bodies, the physics or the frame
+  // loop that moves the simulation shows up here, even if it is repeatable.
+  EXPECT_EQ(first, kKnownThrowsHash) << std::hex << "the simulation moved: 0x" << first;
   TearDown();
   SetUp();
   EXPECT_EQ(run(waits), first);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/game/level_config.h"
-#include "app/net/player.h"
 #include "app/game/rotation_config.h"
+#include "app/net/player.h"
 #include "app/platform/engine.h"
 
 namespace app {

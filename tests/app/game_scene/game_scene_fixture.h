@@ -13,13 +13,13 @@
 #include "app/game/game_scene.h"
 #include "app/game/gameover_window.h"
 #include "app/game/gem.h"
-#include "app/game/win_window.h"
 #include "app/game/level_config.h"
-#include "app/net/player.h"
 #include "app/game/rotation_config.h"
 #include "app/game/target.h"
 #include "app/game/weapon.h"
+#include "app/game/win_window.h"
 #include "app/host/bridge.h"
+#include "app/net/player.h"
 #include "tests/app/net/client_fixture.h"
 
 namespace gamescenetest {

@@ -48,9 +48,9 @@ class ClientTest : public enginetest::EngineTest {
     qv_reloadSettings();
     clock = std::make_shared<engine::ManualClock>(1'700'000'000, 8 * 3600);
     engine::Clock::Set(clock);
-    app::User::ResetForTests();
-    app::UserConfig::ResetForTests();
-    app::GlobalConfig::ResetForTests();
+    app::User::only() = app::User::FromStore();
+    app::UserConfig::current = {};
+    app::GlobalConfig::current = {};
     app::Player::only().maxLevel = 1;
     auto answer = [this](const httplib::Request& req, httplib::Response& res) {
       // A held peer keeps requests waiting (at most a few seconds), so a test can act while

@@ -43,7 +43,7 @@ TEST_F(OperationsTest, LoginSendsItsFieldsAndReadsEachMemberOnlyIfPresent) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.answer);
-    User::ResetForTests();
+    User::only() = User::FromStore();
     app::Player::only().maxLevel = 1;
     User::only().uid = 5;
     User::only().publicKey = "old";

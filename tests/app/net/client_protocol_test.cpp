@@ -323,29 +323,28 @@ TEST(ServerOptionTest, ReplacesTheTestBaseInDevelopmentBuildsOnly) {
   engine::Log::SetEchoToStderr(false);
   std::string original = app::Client::TEST_BASE();
   struct Case {
-    std::vector<const char*> args;
+    const char* url;
     bool ok;
     std::string base;
   } cases[] = {
-      {{"woodspin"}, true, original},
-      {{"woodspin", "--server", "http://127.0.0.1:9999"}, true, "http://127.0.0.1:9999/"},
-      {{"woodspin", "--frames", "3", "--server", "https://h.example/api/"}, true, "https://h.example/api/"},
-      {{"woodspin", "--server"}, false, original},
-      {{"woodspin", "--server", "file:///etc/passwd"}, false, original},
-      {{"woodspin", "--server", "ftp://h/"}, false, original},
+      {"http://127.0.0.1:9999", true, "http://127.0.0.1:9999/"},
+      {"https://h.example/api/", true, "https://h.example/api/"},
+      {"", false, original},
+      {"file:///etc/passwd", false, original},
+      {"ftp://h/", false, original},
   };
   for (auto& c : cases) {
-    SCOPED_TRACE(c.args.back());
+    SCOPED_TRACE(c.url);
     app::Client::ClearTestBaseOverride();
-    EXPECT_EQ(app::ApplyServerOption(static_cast<int>(c.args.size()), c.args.data()), c.ok);
+    EXPECT_EQ(app::Client::SetTestBaseOverride(c.url), c.ok);
     EXPECT_EQ(app::Client::TEST_BASE(), c.base);
     EXPECT_EQ(app::Client::BASE(), c.base);
   }
   // A release build keeps its servers whatever the command line says.
+  app::Client::ClearTestBaseOverride();
   setenv("WOODSPIN_HOST_DEBUG", "0", 1);
   qv_reloadSettings();
-  const char* args[] = {"woodspin", "--server", "http://127.0.0.1:9999/"};
-  EXPECT_FALSE(app::ApplyServerOption(3, args));
+  EXPECT_FALSE(app::Client::SetTestBaseOverride("http://127.0.0.1:9999/"));
   EXPECT_EQ(app::Client::TEST_BASE(), original);
   EXPECT_EQ(app::Client::BASE(), app::Client::PRODUCT_BASE());
   setenv("WOODSPIN_HOST_DEBUG", "1", 1);

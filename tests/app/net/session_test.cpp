@@ -17,7 +17,7 @@ using app::User;
 class SessionTest : public enginetest::EngineTest {};
 
 TEST_F(SessionTest, UserStartsFromTheStoredSignIn) {
-  User::ResetForTests();
+  User::only() = User::FromStore();
   EXPECT_EQ(User::only().from, User::LoginFrom::Never);
   EXPECT_FALSE(User::only().name);
   EXPECT_EQ(User::only().uid, 0);
@@ -27,7 +27,7 @@ TEST_F(SessionTest, UserStartsFromTheStoredSignIn) {
   store.SetInt("login_from", 1);
   store.SetString("name", "Ann");
   store.SetString("avatar", "");
-  User::ResetForTests();
+  User::only() = User::FromStore();
   EXPECT_EQ(User::only().uid, 42);
   EXPECT_EQ(User::only().from, User::LoginFrom::Google);
   EXPECT_EQ(User::only().name, "Ann");
@@ -37,10 +37,10 @@ TEST_F(SessionTest, UserStartsFromTheStoredSignIn) {
 
   store.SetInt("uid", -3);
   store.SetInt("login_from", 17);
-  User::ResetForTests();
+  User::only() = User::FromStore();
   EXPECT_EQ(User::only().uid, 0);
   EXPECT_EQ(User::only().from, User::LoginFrom::Never);
-  User::ResetForTests();
+  User::only() = User::FromStore();
 }
 
 TEST_F(SessionTest, RecordTextsAndKinds) {

@@ -1,11 +1,11 @@
 #include <filesystem>
 
-#include "app/ui/my_behaviour.h"
 #include "app/ui/camera_element.h"
 #include "app/ui/canvas_element.h"
 #include "app/ui/default.h"
 #include "app/ui/image_element.h"
 #include "app/ui/layout_element.h"
+#include "app/ui/my_behaviour.h"
 #include "app/ui/text_element.h"
 #include "engine/media/font.h"
 #include "ui_fixture.h"

@@ -45,8 +45,12 @@ uint64_t RunPile(float nudge, int frames) {
   return h;
 }
 
+constexpr uint64_t kKnownPileHash = 0x86314ab588bb8e7bull;
+
 TEST_F(PhysicsTest, TheSameSceneGivesTheSameStateEveryRun) {
   uint64_t first = RunPile(0, 300);
+  // The known outcome: a change that moves the simulation shows up, even if repeatable.
+  EXPECT_EQ(first, kKnownPileHash) << std::hex << "the simulation moved: 0x" << first;
   Engine::Reset();
   uint64_t second = RunPile(0, 300);
   EXPECT_EQ(first, second);

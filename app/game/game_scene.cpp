@@ -201,7 +201,7 @@ void GameScene::SetupGame() {
   AddWeapon();
 
   if (Cooldown::only().IsCastGemCooldown() &&
-      engine::Random::Range(0, std::max<int32_t>(GlobalConfig::targetGemRND, 1)) == 0) {
+      random.Next(std::max<int32_t>(GlobalConfig::targetGemRND, 1)) == 0) {
     AddGems();
     Cooldown::only().CastGem();
   }

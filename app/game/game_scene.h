@@ -61,6 +61,7 @@ class GameScene : public MyScene {
   int32_t targetSpriteNumber = 0;
   bool lockButtons = false;
   bool lockSkip = false;
+  engine::RandomGenerator random{"GameScene"};  // gem draws
   bool hasGems = false;
   std::shared_ptr<SpriteElement> gem;
   int32_t mRetryTime = 0;

@@ -49,7 +49,7 @@ int32_t LevelConfig::GetTargetSpriteNumber() {
   const int32_t L = level();
   if (L % 5 != 0) return 0;
   const int32_t b = (L / 5) % 2;
-  const int32_t a = engine::Random::Range(0, 2);
+  const int32_t a = mRandom.Next(2);
   return 1 + 2 * b + a;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/platform/engine.h"
+
 namespace app {
 
 class LevelConfig {
@@ -26,6 +28,7 @@ class LevelConfig {
 
  private:
   LevelConfig() = default;
+  engine::RandomGenerator mRandom{"LevelConfig"};  // target picture draws
 };
 
 }  // namespace app

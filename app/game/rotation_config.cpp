@@ -4,12 +4,6 @@
 #include "app/platform/engine.h"
 
 namespace app {
-namespace {
-
-int32_t Next(int32_t n) { return engine::Random::Range(0, n); }
-
-}  // namespace
-
 RotationConfig& RotationConfig::only() {
   static RotationConfig config;
   return config;
@@ -24,18 +18,18 @@ void RotationConfig::DrawPlan() {
   if (L <= 4) {
     planIndex = 0;
   } else if (L == 5) {
-    planIndex = 1 + Next(2);
+    planIndex = 1 + mRandom.Next(2);
   } else if (L <= 9) {
-    planIndex = 1 + Next(3);
+    planIndex = 1 + mRandom.Next(3);
   } else if (L == 10) {
-    planIndex = 3 + Next(2);
+    planIndex = 3 + mRandom.Next(2);
   } else if (L <= 14) {
-    planIndex = 1 + Next(4);
+    planIndex = 1 + mRandom.Next(4);
   } else if (L == 15) {
-    planIndex = Next(5);
+    planIndex = mRandom.Next(5);
   } else {
-    planSpeed = static_cast<float>(1 + Next(3));
-    planIndex = Next(5);
+    planSpeed = static_cast<float>(1 + mRandom.Next(3));
+    planIndex = mRandom.Next(5);
   }
 }
 
@@ -91,6 +85,6 @@ void RotationConfig::TriggerReset() {
 
 void RotationConfig::ResetPlan() { TriggerReset(); }
 
-void RotationConfig::ResetClosewise() { startClosewise = Next(2) == 0; }
+void RotationConfig::ResetClosewise() { startClosewise = mRandom.Next(2) == 0; }
 
 }  // namespace app

@@ -2,6 +2,8 @@
 // The target's movement: one angle step per physics step, from plans drawn by level.
 #include <cstdint>
 
+#include "app/platform/engine.h"
+
 namespace app {
 
 class RotationConfig {
@@ -32,6 +34,7 @@ class RotationConfig {
 
  private:
   RotationConfig() = default;
+  engine::RandomGenerator mRandom{"RotationConfig"};  // plan draws
   void DrawPlan();
 };
 

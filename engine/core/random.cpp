@@ -43,6 +43,12 @@ RandomGenerator::RandomGenerator(std::string name) : mName(std::move(name)) {
   Reseed();
 }
 
+RandomGenerator::RandomGenerator(std::string name, int instance)
+    : mName(std::move(name)), mInstance(instance), mTwin(true) {
+  Reg().live.push_back(this);
+  Reseed();
+}
+
 RandomGenerator::~RandomGenerator() { std::erase(Reg().live, this); }
 
 uint64_t RandomGenerator::RunSeed() {
@@ -56,7 +62,7 @@ void RandomGenerator::SetRunSeed(uint64_t seed) {
   r.runSeed = seed;
   r.made.clear();
   for (RandomGenerator* g : r.live) {
-    g->mInstance = r.made[g->mName]++;
+    if (!g->mTwin) g->mInstance = r.made[g->mName]++;
     g->Reseed();
   }
 }

@@ -19,6 +19,8 @@ namespace engine {
 class RandomGenerator {
  public:
   explicit RandomGenerator(std::string name);
+  // Draws what the instance-th generator of that name draws (a test's twin of a class's own).
+  RandomGenerator(std::string name, int instance);
   ~RandomGenerator();
   RandomGenerator(const RandomGenerator&) = delete;
   RandomGenerator& operator=(const RandomGenerator&) = delete;
@@ -49,6 +51,7 @@ class RandomGenerator {
 
   std::string mName;
   int mInstance = 0;
+  bool mTwin = false;
   std::mt19937 mEngine;
 };
 

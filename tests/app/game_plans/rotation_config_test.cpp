@@ -76,10 +76,10 @@ TEST_F(RotationConfigTest, PlanKindsAndSpeedsDrawnByLevel) {
 TEST_F(RotationConfigTest, AboveLevel15TheSpeedIsDrawnBeforeTheKind) {
   Player::only().level = 16;
   for (uint32_t seed = 1; seed <= 20; ++seed) {
-    engine::Random::Seed(seed);
-    const int32_t speed = 1 + engine::Random::Range(0, 3);
-    const int32_t kind = engine::Random::Range(0, 5);
-    engine::Random::Seed(seed);
+    engine::RandomGenerator::SetRunSeed(seed);
+    engine::RandomGenerator twin("RotationConfig", 0);  // draws what the plans draw
+    const int32_t speed = 1 + twin.Next(3);
+    const int32_t kind = twin.Next(5);
     rotation.TriggerReset();
     rotation.GetRotationZ();
     EXPECT_EQ(rotation.planSpeed, static_cast<float>(speed)) << "seed " << seed;

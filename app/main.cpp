@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "app/frame/host_loop.h"
 #include "app/frame/lower_room_hooks.h"
 #include "app/frame/my_scene.h"
+#include "app/host/bridge.h"
 #include "app/net/client.h"
+#include "app/net/session_hash.h"
 #include "app/platform/engine.h"
 
 namespace {
@@ -26,6 +29,7 @@ struct Options {
   std::string caFile;
   int autoplayUntil = 0;  // 0: nobody plays but the player
   bool autoplayDouble = false;
+  bool listScenes = false;
 };
 
 volatile std::sig_atomic_t gStop = 0;
@@ -41,8 +45,16 @@ bool ParseInt(const std::string& s, int& out) {
 
 int Usage(const std::string& error) {
   std::cerr << "woodspin: " << error << "\n"
-            << "usage: woodspin [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--scene NAME]\n"
-            << "                [--server URL] [--ca-file FILE] [--autoplay LEVEL [--autoplay-reward plain|double]]\n"
+            << "usage: woodspin [--headless] [--frames N] [--screenshot FILE [--at MOMENT]]... [--size WxH]\n"
+            << "                [--scene NAME] [--server URL] [--ca-file FILE] [--seed N] [--record FILE | --input FILE]\n"
+            << "                [--hash] [--autoplay LEVEL [--autoplay-reward plain|double]]\n"
+            << "  --seed N            the run seed every random generator derives from\n"
+            << "  --record FILE       write every tap, drag, key and back press with its frame\n"
+            << "  --input FILE        play such a file (or a hand-written one) as the input\n"
+            << "  --at MOMENT         take the screenshot before it at GameScene+30, WinWindow, ...\n"
+            << "  --hash              print the state hash when the run ends\n"
+            << "  --screenshot-moments DIR   a picture of every scene and window that opens\n"
+            << "  --list-scenes       print the scenes --scene can open\n"
             << "  --scene GameScene   sign in as a guest, then open the knife game\n"
             << "  --server URL        development builds: the test server to talk to\n"
             << "  --ca-file FILE      development builds: also trust the certificates in FILE (a test cluster's)\n"
@@ -69,6 +81,8 @@ int main(int argc, char** argv) {
     std::string v;
     if (a == "--scene") {
       if (!value(opt.scene)) return Usage("--scene needs a name");
+    } else if (a == "--list-scenes") {
+      opt.listScenes = true;
     } else if (a == "--server") {
       if (!value(opt.server)) return Usage("--server needs a URL");
     } else if (a == "--ca-file") {
@@ -82,11 +96,27 @@ int main(int argc, char** argv) {
       return Usage("unknown option " + a);
     }
   }
+  app::dev::RegisterDevScenes();
   const auto& scripts = app::dev::StartScripts();
+  if (opt.listScenes) {
+    // For scripts/screens.sh: every scene a run can start in, one a line.
+    std::set<std::string> names;
+    for (const auto& [name, start] : scripts) names.insert(name);
+    for (const auto& name : app::RootScene::RegisteredScenes()) names.insert(name);
+    for (const auto& name : names) std::cout << name << "\n";
+    return 0;
+  }
   auto script = scripts.find(opt.scene);
+  if (script == scripts.end() && app::RootScene::IsSceneRegistered(opt.scene)) {
+    // A scene of the registry: sign in as the development start does, then open it.
+    app::dev::DevStartScene::afterSignIn = opt.scene;
+    script = scripts.find(app::dev::DevStartScene::kSceneName);
+  }
   if (script == scripts.end()) return Usage("no scene named " + opt.scene);
   if (!opt.server.empty() && !app::Client::SetTestBaseOverride(opt.server))
     return Usage("--server is refused: " + opt.server);
+  // Reachable means the server is: a loopback server on a machine with no other network too.
+  app::Bridge::SetReachabilityTarget(app::Client::BASE());
 
   if (!opt.caFile.empty()) {
     if (!app::Bridge::IsDebug()) return Usage("--ca-file is for development builds only");
@@ -112,18 +142,21 @@ int main(int argc, char** argv) {
   app::ConnectHostToFrameLoop(loop);
   app::MyScene::InstallHostCallbacks();
   // Ads are drawn over the game only with a window to draw them in; headless runs keep the
-  // host's setting-driven outcome, so scripted runs stay deterministic.
-  if (!run.headless) app::AdOverlay::Install(loop);
+  // host's setting-driven outcome, so scripted runs stay deterministic. A replayed recording
+  // comes from a window: its ads are drawn (and closed by its taps) as they were.
+  if (!run.headless || !run.input.empty()) app::AdOverlay::Install(loop);
+  app::InstallSessionHash();
   // Ctrl-C and kill end the run like closing the window.
   loop.AddHandler(engine::FrameLoop::Phase::Poll, [&loop] {
     if (gStop) loop.RequestQuit();
   });
 
-  app::dev::RegisterDevScenes();
   if (opt.autoplayUntil > 0) app::dev::Autoplayer::Install(opt.autoplayUntil, opt.autoplayDouble);
 
   // The start-up scene: one node carrying the start-up script, which builds everything else.
-  engine::Scene& startup = eng.scenes().CreateScene(opt.scene);
+  // Named after its script, so "GameScene+90" means the game itself, not the sign-in before it.
+  const bool signInFirst = opt.scene == "GameScene" || !app::dev::DevStartScene::afterSignIn.empty();
+  engine::Scene& startup = eng.scenes().CreateScene(signInFirst ? app::dev::DevStartScene::kSceneName : opt.scene);
   eng.scenes().SetActiveScene(startup);
   auto scriptNode = engine::Node::Create("Script", startup);
   script->second(*scriptNode);

@@ -14,6 +14,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql haproxy
   xdg-utils
+  libegl1 libegl-mesa0 libgl1-mesa-dri  # headless pictures: OpenGL without a display
+  xvfb xauth                            # window tests on a virtual display
 )
 
 missing=()

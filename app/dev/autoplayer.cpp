@@ -30,8 +30,12 @@ struct State {
   int32_t untilLevel = 0;
   bool doubleReward = false;
   int wait = 0;
+  int windowFrames = 0;  // frames the front window has been up
   bool done = false;
 };
+
+// A player reads a window before tapping it (and a screenshot of it can be taken meanwhile).
+constexpr int kWindowReadFrames = 45;
 
 State& S() {
   static State s;
@@ -138,11 +142,13 @@ void Play() {
     return;
   }
   if (auto window = game->container->FrontWindow()) {
+    if (++s.windowFrames < kWindowReadFrames) return;
     if (window->name() == "WinWindow" && TapButton(*window, s.doubleReward ? "Double Button" : "Get Button"))
       s.wait = 60;
     if (window->name() == "GameoverWindow" && TapButton(*window, "Continue Button")) s.wait = 60;
     return;
   }
+  s.windowFrames = 0;
   if (!game->WeaponWaiting() || game->weaponMoveTrigger || !game->target->active()) return;
   if (Player::only().level >= s.untilLevel) {
     engine::Log::Info("Autoplay reached level " + std::to_string(Player::only().level));

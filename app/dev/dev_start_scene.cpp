@@ -120,7 +120,15 @@ void DevStartScene::LoadConfig() {
   });
 }
 
-void DevStartScene::GoGameScene() { ChangeScene<GameScene>(GameScene::kSceneName); }
+void DevStartScene::GoGameScene() {
+  if (!afterSignIn.empty()) {
+    std::string name;
+    name.swap(afterSignIn);
+    ChangeScene(name);
+    return;
+  }
+  ChangeScene<GameScene>(GameScene::kSceneName);
+}
 
 void RegisterDevScenes() {
   // The stand-in for the main menu until a real one registers "MainScene".

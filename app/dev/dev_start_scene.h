@@ -29,6 +29,8 @@ class DevStartScene : public RootScene {
   void SignIn();
   void LoadConfig();
   void GoGameScene();
+  // A registered scene to open once, after signing in, instead of the game (--scene NAME).
+  static inline std::string afterSignIn;
 
  private:
   void ShowStatus(const std::string& text);

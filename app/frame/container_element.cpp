@@ -17,6 +17,8 @@ void ContainerElement::LoadWindow(const WindowPtr& window) {
   window->KeepAliveWithNode();
   window->gameObject->SetParent(gameObject.get());
   window->SetActive(true);
+  // A named moment, so screenshots and input scripts can say "WinWindow+20".
+  engine::Moments::Get().Mark(window->gameObject->name());
 }
 
 void ContainerElement::UnloadWindow(const WindowPtr& window) {

@@ -83,6 +83,12 @@ void RootScene::RegisterScene(const std::string& sceneName, SceneBuilder build) 
   StoredScenes().push_back({sceneName, std::move(build)});
 }
 
+std::vector<std::string> RootScene::RegisteredScenes() {
+  std::vector<std::string> names;
+  for (auto& s : StoredScenes()) names.push_back(s.name);
+  return names;
+}
+
 bool RootScene::IsSceneRegistered(const std::string& sceneName) {
   for (auto& s : StoredScenes())
     if (s.name == sceneName) return true;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/frame/container_element.h"
 #include "app/platform/engine.h"
@@ -84,6 +85,8 @@ class RootScene : public engine::Component {
     RegisterScene(sceneName, [sceneName](RootScene& from) { from.ChangeScene<T>(sceneName); });
   }
   static bool IsSceneRegistered(const std::string& sceneName);
+  // Every registered name, in the order registered.
+  static std::vector<std::string> RegisteredScenes();
   // A name nobody registered logs "Scene not found" and changes nothing.
   void ChangeScene(const std::string& sceneName);
   void ChangeScene(int sceneBuildIndex);

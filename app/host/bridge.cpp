@@ -80,6 +80,8 @@ void Bridge::SetNetworkStatusDidUpdateCallback(NetworkStatusCallback callback) {
   qv_networkStatusDidUpdateCallback(&Bridge::OnNetworkStatusDidUpdateCallback);
 }
 
+void Bridge::SetReachabilityTarget(const std::string& baseUrl) { qv_setReachabilityTarget(baseUrl.c_str()); }
+
 void Bridge::SetBackButtonDidTapCallback(BackButtonCallback callback) {
   mBackButtonDidTapCallback = std::move(callback);
   qv_backButtonDidTapCallback(&Bridge::OnBackButtonDidTapCallback);

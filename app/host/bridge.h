@@ -64,6 +64,8 @@ class Bridge {
 
   // Standing callbacks, called on every reachability change and every back press.
   static void SetNetworkStatusDidUpdateCallback(NetworkStatusCallback callback);
+  // The server the app talks to: the network counts as reachable when it is (loopback too).
+  static void SetReachabilityTarget(const std::string& baseUrl);
   static void SetBackButtonDidTapCallback(BackButtonCallback callback);
 
   // Desktop: delivers the host's pending callbacks; the frame loop calls it once a frame.

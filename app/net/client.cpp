@@ -161,7 +161,9 @@ bool Client::SetTestBaseOverride(const std::string& url) {
 void Client::ClearTestBaseOverride() { BuildSettings().testBaseOverride.reset(); }
 
 Json Client::CommonParameters() {
-  auto& clock = engine::Clock::Current();
+  // The server checks the stamp against its own clock: the real time, even when a repeatable
+  // run gives the device game time.
+  auto& clock = engine::Clock::Wall();
   common::CommonParameters p;
   p.ts = clock.UnixSeconds();
   p.tz = common::TzText(clock.LocalOffsetSeconds());
@@ -180,7 +182,7 @@ engine::Task Client::Post(std::string path, bool encrypt, Json data, AnswerCallb
   if (!data.is_object()) data = Json::object();
   if (encrypt) {
     Json common = CommonParameters();
-    std::string requestKey = common::RequestKeyFor(engine::Clock::Current().UnixSeconds());
+    std::string requestKey = common::RequestKeyFor(engine::Clock::Wall().UnixSeconds());
     std::optional<common::RsaKey> serverKey;
     const auto& pub = User::only().publicKey;
     std::string error;

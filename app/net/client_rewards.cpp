@@ -88,7 +88,7 @@ void Client::CastGem(Done callback) {
 }
 
 void Client::CheckinStatus(Done callback) {
-  auto& clock = engine::Clock::Current();
+  auto& clock = engine::Clock::Wall();
   common::Query query{{"ts", clock.UnixSeconds()}, {"tz", common::TzText(clock.LocalOffsetSeconds())}};
   StartGet("new/checkIn/status", WithUid(std::move(query)),
            [callback](bool ok, const Json& answer, const std::optional<std::string>&) {

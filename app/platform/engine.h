@@ -13,11 +13,13 @@
 #include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/moments.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/task.h"
 
 // Media: pictures, world sprites, sound.

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,13 @@ bool RunOptions::Parse(int argc, const char* const* argv, RunOptions& out, std::
       (a == "--record" ? out.record : out.input) = v;
     } else if (a == "--hash") {
       out.hash = true;
+    } else if (a == "--screenshot-moments") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--screenshot-moments needs a folder";
+        return false;
+      }
+      out.momentShots = v;
     } else if (a == "--size") {
       if (!value(v)) return false;
       auto x = v.find('x');
@@ -289,12 +297,22 @@ bool Runner::Open() {
 
 bool Runner::ShotsPending() const {
   for (auto& s : mShots)
-    if (!s.file.empty()) return true;
+    if (!s.file.empty() && s.required) return true;
   return false;
 }
 
 void Runner::DrawFrame() {
   const int64_t frame = FrameLoop::Current().frameCount();
+  if (!mOptions.momentShots.empty()) {
+    // Each newly named moment gets its picture a little later, once it has settled.
+    const auto& names = Moments::Get().names();
+    for (; mMomentsSeen < names.size(); ++mMomentsSeen) {
+      std::string file;
+      for (char c : names[mMomentsSeen]) file += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+      mShots.push_back({mOptions.momentShots / (file + ".png"), MomentSpec{names[mMomentsSeen], 1, RunOptions::kMomentShotDelay},
+                        false});
+    }
+  }
   std::vector<std::filesystem::path> due;
   for (auto& s : mShots) {
     if (s.file.empty()) continue;
@@ -456,7 +474,7 @@ int Runner::Finish() {
   if (mFinished) return mScreenshotFailed ? 1 : 0;
   mFinished = true;
   for (auto& s : mShots) {
-    if (s.file.empty()) continue;
+    if (s.file.empty() || !s.required) continue;
     Log::Error("Screenshot " + s.file.string() + " was not taken: the run ended before " + s.at.ToString());
     mScreenshotFailed = true;
   }

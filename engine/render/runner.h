@@ -9,7 +9,7 @@
 // offscreen video driver (Mesa draws without a display). Where the machine has no such GL,
 // or WOODSPIN_HEADLESS_RENDERER=software, they come from the software renderer on a surface.
 //
-// Repeatable runs (headless, or recording or replaying input) take fixed 1/60 s frames in a
+// Repeatable runs (headless, seeded, or recording or replaying input) take fixed 1/60 s frames in a
 // window too, settle between frames (FrameLoop::Settle: every web request sent in a frame is
 // answered before the next frame starts, game time standing still meanwhile) and give the
 // device's clock game time, so the same seed, input and command give the same frames however
@@ -32,6 +32,7 @@ struct RunOptions {
   struct Shot {
     std::filesystem::path file;
     MomentSpec at;
+    bool required = true;  // the run fails when it is not taken
   };
   bool headless = false;
   int frames = 0;                      // stop after this many frames (0: until quit)
@@ -42,11 +43,14 @@ struct RunOptions {
   std::filesystem::path record;        // write every input event here
   std::filesystem::path input;         // play this input file
   bool hash = false;                   // print the state hash when the run ends
+  std::filesystem::path momentShots;   // a picture of every named moment (scene, window) here
+  static constexpr int kMomentShotDelay = 30;  // frames after the moment: animations settle
 
-  bool repeatable() const { return headless || !record.empty() || !input.empty(); }
+  // A seed says the run is meant to be repeated: fixed frames, settled requests, game time.
+  bool repeatable() const { return headless || seed || !record.empty() || !input.empty(); }
 
   // Reads --headless, --frames N, --screenshot FILE [--at MOMENT], --size WxH, --seed N,
-  // --record FILE, --input FILE and --hash from the arguments and leaves the rest (in order)
+  // --record FILE, --input FILE, --hash and --screenshot-moments DIR from the arguments and leaves the rest (in order)
   // in `rest`. False with a message on a malformed option.
   static bool Parse(int argc, const char* const* argv, RunOptions& out, std::vector<std::string>& rest,
                     std::string& error);
@@ -91,6 +95,7 @@ class Runner {
   bool mScreenshotWritten = false;
   bool mScreenshotFailed = false;
   std::vector<RunOptions::Shot> mShots;  // still to take
+  size_t mMomentsSeen = 0;
   bool mFinished = false;
   int mRenderHandler = 0;
   int64_t mStartFrame = 0;

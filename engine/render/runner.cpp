@@ -31,7 +31,7 @@
 namespace engine {
 namespace {
 // Mesa's GL stack keeps allocations past exit in a driver it unloads, so the leak checker
-// cannot even name it; what it allocates while drawing headless is not ours to free.
+// cannot even name it; what it allocates while opening GL and drawing is not ours to free.
 struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
   DriverAllocations() { __lsan_disable(); }
@@ -240,6 +240,7 @@ bool Runner::Open() {
     int h = mOptions.height > 0 ? mOptions.height : kReferenceHeight;
     if (!OpenHeadless(w, h)) return false;
   } else {
+    DriverAllocations driver;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       Log::Error(std::string("Cannot start the video system: ") + SDL_GetError());
       return false;
@@ -325,7 +326,7 @@ void Runner::DrawFrame() {
   // Headless runs pay for rasterising only the frames that are looked at.
   if (mOptions.headless && due.empty()) return;
   std::optional<DriverAllocations> driver;
-  if (mWindow && mWindow->offscreen) driver.emplace();
+  if (mRenderer->accelerated()) driver.emplace();
   mRenderer->DrawScene();
   ++mFramesDrawn;
   if (!due.empty()) {

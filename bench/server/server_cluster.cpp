@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     else if (a == "--instance-cores") instanceCores = std::atoi(argv[i + 1]);
     else if (a == "--connections") connections = std::atoi(argv[i + 1]);
   }
-  if (connections <= 0) connections = 12 * instanceCores;
+  // Enough for three instances to be busy: a closed loop with too few connections measures latency.
+  if (connections <= 0) connections = 16 * 3 * instanceCores;
   const int total = bench::MachineCores();
   const int used = 3 * instanceCores;
   const int left = total - used;
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
   bench::PinTo(loadSet);
   bench::WriteKeyPair(folder + "/data");
   const std::string settings =
-      bench::WriteSettings(folder, {{"httpThreads", instanceCores}, {"store", {{"postgres", postgres.Conninfo()}}}});
+      bench::WriteSettings(folder, {{"store", {{"postgres", postgres.Conninfo()}}}});
   const std::string salt = server::DevelopmentSettings().getSalts.front();
 
   struct Figures {

@@ -48,7 +48,11 @@ void LogRequest(const HttpRequest& request, std::string_view path, int status, c
 
 TransportOptions TransportOptionsFrom(const Settings& settings) {
   TransportOptions options;
-  options.workers = settings.httpThreads;
+  // A store across the network keeps a worker waiting for every round trip: more workers keep
+  // the cores busy meanwhile.
+  options.workers = settings.httpThreads > 0        ? settings.httpThreads
+                    : settings.storePostgres.empty() ? WorkerCount(0)
+                                                     : 4 * WorkerCount(0);
   options.idleTimeout = std::chrono::milliseconds(settings.http.idleTimeoutMs);
   options.headerTimeout = std::chrono::milliseconds(settings.http.headerTimeoutMs);
   options.bodyTimeout = std::chrono::milliseconds(settings.http.bodyTimeoutMs);

@@ -9,6 +9,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -36,6 +38,9 @@ std::string Lower(std::string_view text) {
 
 int WorkerCount(int requested) {
   if (requested > 0) return requested;
+  // The cores this process may run on (it may be pinned to fewer than the machine has).
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 

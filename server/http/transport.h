@@ -48,7 +48,7 @@ class Transport {
   std::unique_ptr<Impl> mImpl;
 };
 
-// One worker per core unless `requested` names a count.
+// One worker per core this process may use, unless `requested` names a count.
 int WorkerCount(int requested);
 
 }  // namespace server::http

@@ -169,6 +169,11 @@ Request EncryptedPost() {
 
 LoadResult ClosedLoop(int port, const std::vector<Player>& players, int connections, double seconds,
                       const Request& request) {
+  return ClosedLoop(std::vector<int>{port}, players, connections, seconds, request);
+}
+
+LoadResult ClosedLoop(const std::vector<int>& ports, const std::vector<Player>& players, int connections, double seconds,
+                      const Request& request) {
   std::atomic<long> ok{0}, bad{0};
   std::atomic<int> ready{0};
   std::atomic<bool> go{false}, stop{false};
@@ -178,7 +183,7 @@ LoadResult ClosedLoop(int port, const std::vector<Player>& players, int connecti
       const Player& p = players[static_cast<std::size_t>(c) % players.size()];
       std::mt19937_64 random(static_cast<std::uint64_t>(c) * 7919 + 1);
       std::uint64_t n = static_cast<std::uint64_t>(c) << 40;
-      httplib::Client http = Connect(port);
+      httplib::Client http = Connect(ports[static_cast<std::size_t>(c) % ports.size()]);
       // Every connection is open (one answered request) before the clock starts.
       request(http, p, random, n++);
       ++ready;

@@ -73,6 +73,9 @@ struct LoadResult {
 
 // `connections` keep-alive connections, each sending as soon as its answer came.
 LoadResult ClosedLoop(int port, const std::vector<Player>& players, int connections, double seconds, const Request& request);
+// The same with connection c on ports[c % ports.size()] (several servers, no proxy).
+LoadResult ClosedLoop(const std::vector<int>& ports, const std::vector<Player>& players, int connections, double seconds,
+                      const Request& request);
 // The same at `rate` requests a second in all, each connection on its own schedule; latency is
 // counted from when a request was due, so a stall shows in full.
 LoadResult OpenLoop(int port, const std::vector<Player>& players, int connections, double rate, double seconds,

@@ -1,7 +1,7 @@
 // One instance against three on one PostgreSQL, behind HAProxy, each instance on cores of its
 // own (--instance-cores each), PostgreSQL, HAProxy and the load on the cores left. Prints the
 // encrypted POSTs and signed GETs a second of both, and their ratios.
-//   server_cluster [--seconds S] [--instance-cores K] [--connections C]
+//   server_cluster [--seconds S] [--instance-cores K] [--connections C] [--direct]
 
 #include "bench/server/load_kit.h"
 #include "server/settings.h"
@@ -75,11 +75,18 @@ pid_t StartProxy(const std::string& folder, int port, const std::vector<int>& po
 int main(int argc, char** argv) {
   double seconds = 5;
   int instanceCores = 2, connections = 0;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool direct = false;  // --direct: the load spread over the instances itself, no HAProxy
+  for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--direct") {
+      direct = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (a == "--seconds") seconds = std::atof(argv[i + 1]);
     else if (a == "--instance-cores") instanceCores = std::atoi(argv[i + 1]);
     else if (a == "--connections") connections = std::atoi(argv[i + 1]);
+    ++i;
   }
   // Enough for three instances to be busy: a closed loop with too few connections measures latency.
   if (connections <= 0) connections = 16 * 3 * instanceCores;
@@ -119,21 +126,25 @@ int main(int argc, char** argv) {
       ports.push_back(children.back()->Port());
     }
     const int port = FreePort();
-    pid_t proxy = StartProxy(folder, port, ports, proxySet);
-    if (players.empty()) players = bench::SignIn(port, connections, "cluster-");
+    pid_t proxy = direct ? -1 : StartProxy(folder, port, ports, proxySet);
+    const std::vector<int> targets = direct ? ports : std::vector<int>{port};
+    if (players.empty()) players = bench::SignIn(targets.front(), connections, "cluster-");
     Figures f;
-    f.posts = bench::ClosedLoop(port, players, connections, seconds, bench::EncryptedPost()).perSecond;
-    f.gets = bench::ClosedLoop(port, players, connections, seconds, bench::SignedGet(salt)).perSecond;
-    kill(proxy, SIGTERM);
-    waitpid(proxy, nullptr, 0);
+    f.posts = bench::ClosedLoop(targets, players, connections, seconds, bench::EncryptedPost()).perSecond;
+    f.gets = bench::ClosedLoop(targets, players, connections, seconds, bench::SignedGet(salt)).perSecond;
+    if (proxy > 0) {
+      kill(proxy, SIGTERM);
+      waitpid(proxy, nullptr, 0);
+    }
     return f;
   };
   Figures one = run(1);
   Figures three = run(3);
   bench::RemoveTree(folder);
 
-  std::printf("instances on %d core(s) each; PostgreSQL on %d, HAProxy on %d, load on %zu; %d connections\n",
-              instanceCores, pgCores, proxyCores, loadSet.size(), connections);
+  std::printf("instances on %d core(s) each; PostgreSQL on %d, %s, load on %zu; %d connections\n", instanceCores,
+              pgCores, direct ? "no proxy" : ("HAProxy on " + std::to_string(proxyCores)).c_str(), loadSet.size(),
+              connections);
   std::printf("encrypted POSTs: 1 instance %.0f/s, 3 instances %.0f/s: %.2f x\n", one.posts, three.posts,
               three.posts / one.posts);
   std::printf("signed GETs: 1 instance %.0f/s, 3 instances %.0f/s: %.2f x\n", one.gets, three.gets, three.gets / one.gets);

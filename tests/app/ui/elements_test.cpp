@@ -8,7 +8,7 @@
 #include "app/ui/my_behaviour.h"
 #include "app/ui/text_element.h"
 #include "engine/media/font.h"
-#include "ui_fixture.h"
+#include "tests/app/ui/ui_fixture.h"
 
 using namespace app;
 using engine::Vec2;

@@ -1,5 +1,5 @@
 #include "app/frame/root_scene.h"
-#include "tests/app/game_scene/game_scene_fixture.h"
+#include "tests/app/game/game_scene_fixture.h"
 
 using namespace app;
 using gamescenetest::GameSceneTest;

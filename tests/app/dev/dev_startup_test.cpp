@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 
 #include "app/dev/splash_scene.h"
-#include "frame_fixture.h"
+#include "tests/app/frame/frame_fixture.h"
 #include "tests/app/program_run.h"
 
 using namespace app;

@@ -1,6 +1,6 @@
 #include "app/frame/ad_overlay.h"
 #include "app/frame/toast.h"
-#include "scene_fixture.h"
+#include "tests/app/frame/scene_fixture.h"
 
 using namespace app;
 

@@ -1,6 +1,6 @@
 // The development start path: a failed sign-in says so and offers another try.
 #include "app/dev/dev_start_scene.h"
-#include "tests/app/game_scene/game_scene_fixture.h"
+#include "tests/app/game/game_scene_fixture.h"
 
 using gamescenetest::GameSceneTest;
 

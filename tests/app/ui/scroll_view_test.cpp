@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/ui/scroll_view_element.h"
-#include "tests/app/widgets/widget_scene_fixture.h"
+#include "tests/app/ui/widget_scene_fixture.h"
 
 using namespace app;
 

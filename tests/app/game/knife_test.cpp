@@ -3,7 +3,7 @@
 #include <set>
 #include <cmath>
 
-#include "tests/app/game_bodies/game_bodies_fixture.h"
+#include "tests/app/game/game_bodies_fixture.h"
 
 using namespace engine;
 using gamebodiestest::GameBodiesTest;

@@ -1,5 +1,5 @@
 // What the game scene loads by name exists and is what the scene expects of it.
-#include "tests/app/game_scene/game_scene_fixture.h"
+#include "tests/app/game/game_scene_fixture.h"
 
 using gamescenetest::GameSceneTest;
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "frame_fixture.h"
+#include "tests/app/frame/frame_fixture.h"
 
 using namespace app;
 

@@ -8,15 +8,15 @@
 #include "app/ui/root_animation.h"
 #include "app/ui/skeleton_element.h"
 #include "app/ui/slider_element.h"
-#include "tests/app/widgets/widget_scene_fixture.h"
+#include "tests/app/ui/widget_scene_fixture.h"
 
 using namespace app;
 
 namespace {
 
-class ElementsTest : public widgettest::WidgetSceneTest {};
+class WidgetElementsTest : public widgettest::WidgetSceneTest {};
 
-TEST_F(ElementsTest, SliderReportsValuesMappedOntoItsRange) {
+TEST_F(WidgetElementsTest, SliderReportsValuesMappedOntoItsRange) {
   auto s = std::make_shared<SliderElement>("Slider");
   s->SetSize({872, 12});
   s->SetParent(*scene->canvas);
@@ -40,7 +40,7 @@ TEST_F(ElementsTest, SliderReportsValuesMappedOntoItsRange) {
   EXPECT_FLOAT_EQ(s->slider->value(), 0.5f);
 }
 
-TEST_F(ElementsTest, SliderIndicatorPicture) {
+TEST_F(WidgetElementsTest, SliderIndicatorPicture) {
   engine::LogCapture log;
   auto s = std::make_shared<SliderElement>("Slider");
   s->SetSize({872, 12});
@@ -56,7 +56,7 @@ TEST_F(ElementsTest, SliderIndicatorPicture) {
   EXPECT_FLOAT_EQ(s->handle->rectTransform().rect().height, static_cast<float>(tex->height()));
 }
 
-TEST_F(ElementsTest, InputFieldTextsAndTyping) {
+TEST_F(WidgetElementsTest, InputFieldTextsAndTyping) {
   auto f = std::make_shared<InputFieldElement>("Code");
   f->SetSize({600, 120});
   f->SetParent(*scene->canvas);
@@ -80,7 +80,7 @@ TEST_F(ElementsTest, InputFieldTextsAndTyping) {
   EXPECT_EQ(f->GetOutline()->effectDistance(), (engine::Vec2{2, -2}));
 }
 
-TEST_F(ElementsTest, RotateTurnsOneStepAFrameAndStopRestoresTheOrigin) {
+TEST_F(WidgetElementsTest, RotateTurnsOneStepAFrameAndStopRestoresTheOrigin) {
   auto n = engine::Node::Create("Loading");
   n->SetLocalEulerAngles({0, 0, 30});
   auto* r = n->AddComponent<Rotate>();
@@ -105,7 +105,7 @@ TEST_F(ElementsTest, RotateTurnsOneStepAFrameAndStopRestoresTheOrigin) {
   EXPECT_NEAR(n->localEulerAngles().z, 30, 1e-3);
 }
 
-TEST_F(ElementsTest, LogoSkeletonPlaysItsFirstAnimationOnce) {
+TEST_F(WidgetElementsTest, LogoSkeletonPlaysItsFirstAnimationOnce) {
   auto logo = std::make_shared<SkeletonElement>("Logo");
   logo->SetAnchor({0.5f, 0.55f});
   logo->SetLocalScale({30, 30, 1});
@@ -129,7 +129,7 @@ TEST_F(ElementsTest, LogoSkeletonPlaysItsFirstAnimationOnce) {
   EXPECT_EQ(logo->ani().queuedCount(0), 1);
 }
 
-TEST_F(ElementsTest, LeafParticlesDrawOnTheCanvas) {
+TEST_F(WidgetElementsTest, LeafParticlesDrawOnTheCanvas) {
   auto bg = std::make_shared<RootElement>("Bg");
   bg->SetSize({1125, 2436});
   bg->SetParent(*scene->canvas);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/ui/button_element.h"
-#include "tests/app/widgets/widget_scene_fixture.h"
+#include "tests/app/ui/widget_scene_fixture.h"
 
 using namespace app;
 

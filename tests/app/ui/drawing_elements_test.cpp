@@ -3,7 +3,7 @@
 #include "app/ui/gradient_element.h"
 #include "app/ui/progress_element.h"
 #include "app/ui/sprite_element.h"
-#include "ui_fixture.h"
+#include "tests/app/ui/ui_fixture.h"
 
 using namespace app;
 using engine::Vec2;

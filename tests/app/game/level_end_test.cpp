@@ -3,7 +3,7 @@
 #include "app/game/gameover_window.h"
 #include "app/game/win_window.h"
 #include "tests/app/net/client_fixture.h"
-#include "tests/app/scene_frame/scene_fixture.h"
+#include "tests/app/frame/scene_fixture.h"
 
 using namespace app;
 using scenetest::Frames;

@@ -1,7 +1,7 @@
 #include "app/frame/force_update_window.h"
 #include "app/frame/my_window_element.h"
 #include "app/net/session_config.h"
-#include "scene_fixture.h"
+#include "tests/app/frame/scene_fixture.h"
 
 using namespace app;
 

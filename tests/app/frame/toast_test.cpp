@@ -3,7 +3,7 @@
 
 #include "app/frame/toast.h"
 #include "app/ui/text_element.h"
-#include "tests/app/widgets/widget_scene_fixture.h"
+#include "tests/app/ui/widget_scene_fixture.h"
 
 using namespace app;
 

@@ -1,6 +1,6 @@
 #include "app/frame/global_settings.h"
 #include "app/ui/image_element.h"
-#include "frame_fixture.h"
+#include "tests/app/frame/frame_fixture.h"
 
 using namespace app;
 

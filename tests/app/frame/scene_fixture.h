@@ -15,7 +15,7 @@
 #include "app/ui/root_element.h"
 #include "engine/ui/input.h"
 #include "engine/ui/screen_space.h"
-#include "tests/app/frame_scene/frame_fixture.h"
+#include "tests/app/frame/frame_fixture.h"
 
 namespace scenetest {
 

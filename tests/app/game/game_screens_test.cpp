@@ -4,7 +4,7 @@
 
 #include "app/game/boss_level_behaviour.h"
 #include "engine/render/renderer.h"
-#include "tests/app/game_scene/game_scene_fixture.h"
+#include "tests/app/game/game_scene_fixture.h"
 
 using namespace app;
 using gamescenetest::GameSceneTest;

@@ -137,8 +137,14 @@ $backends
 CFG
 haproxy -f "$dir/haproxy.cfg" -db >"$dir/haproxy.log" 2>&1 &
 pids+=($!)
-sleep 0.3
-kill -0 "${pids[-1]}" 2>/dev/null || { echo "cluster.sh: HAProxy did not start:" >&2; cat "$dir/haproxy.log" >&2; exit 1; }
+# The URL is printed only once the proxy takes connections (a loaded machine is slow to start it).
+listening=0
+for _ in $(seq 1 200); do
+  kill -0 "${pids[-1]}" 2>/dev/null || break
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then listening=1; break; fi
+  sleep 0.05
+done
+[ "$listening" = 1 ] || { echo "cluster.sh: HAProxy did not start:" >&2; cat "$dir/haproxy.log" >&2; exit 1; }
 
 echo "cluster.sh: $instances instance(s) on PostgreSQL in $dir/pg, logs in $dir" >&2
 [ "$tls" = 1 ] && echo "cluster.sh: the game trusts the certificate with --ca-file $dir/ca.pem" >&2

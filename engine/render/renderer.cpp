@@ -85,7 +85,9 @@ SDL_Texture* Renderer::Upload(const TexturePtr& t) {
 
 void Renderer::DrawScene(Color clear) {
   Screen::SetSize(OutputSize());
+  Uint64 start = SDL_GetPerformanceCounter();
   SceneDrawer::Build(mList);
+  mBuildSeconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
   Draw(mList, clear);
 }
 

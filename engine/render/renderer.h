@@ -44,6 +44,7 @@ class Renderer {
   int lastDrawCalls() const { return mDrawCalls; }
   int lastTriangles() const { return mTriangles; }
   int uploadedTextureCount() const { return static_cast<int>(mTextures.size()); }
+  double lastBuildSeconds() const { return mBuildSeconds; }  // the engine's share of DrawScene
 
  private:
   Renderer(SDL_Renderer* r, SDL_Surface* target);
@@ -61,6 +62,7 @@ class Renderer {
   std::map<uint64_t, Uploaded> mTextures;
   DrawList mList;
   int mDrawCalls = 0, mTriangles = 0;
+  double mBuildSeconds = 0;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "engine/core/state_hash.h"
 #include "engine/media/audio_output.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/frame_stats.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
@@ -145,6 +146,13 @@ bool RunOptions::Parse(int argc, const char* const* argv, RunOptions& out, std::
       }
       out.width = w;
       out.height = h;
+    } else if (a == "--frame-stats") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--frame-stats needs a file name";
+        return false;
+      }
+      out.frameStats = v;
     } else {
       rest.push_back(a);
     }
@@ -168,6 +176,7 @@ Runner::Runner(RunOptions options) : mOptions(std::move(options)) {
   if (!mOptions.screenshot.empty())
     mShots.push_back({mOptions.screenshot, MomentSpec{"", 1, mOptions.frames > 0 ? mOptions.frames : 1}});
   for (auto& s : mOptions.shots) mShots.push_back(s);
+  if (!mOptions.frameStats.empty()) mStats = std::make_unique<FrameStats>();
 }
 
 Runner::~Runner() {
@@ -264,7 +273,8 @@ bool Runner::Open() {
     }
     SDL_SetWindowMinimumSize(mWindow->window, 200, 300);
     // Fixed frames of a repeatable run keep the 60 Hz cap: vsync would follow the display.
-    mRenderer = Renderer::ForWindow(mWindow->window, !mOptions.repeatable());
+    // Benchmarks run flat out: neither.
+    mRenderer = Renderer::ForWindow(mWindow->window, !mOptions.repeatable() && !mStats);
     if (!mRenderer) return false;
     Vec2 px = mRenderer->OutputSize();
     Log::Info("Window " + std::to_string(w) + "x" + std::to_string(h) + ", drawing " +
@@ -327,7 +337,10 @@ void Runner::DrawFrame() {
   if (mOptions.headless && due.empty()) return;
   std::optional<DriverAllocations> driver;
   if (mRenderer->accelerated()) driver.emplace();
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 t0 = SDL_GetPerformanceCounter();
   mRenderer->DrawScene();
+  Uint64 t1 = SDL_GetPerformanceCounter();
   ++mFramesDrawn;
   if (!due.empty()) {
     auto pixels = mRenderer->ReadPixels();
@@ -340,7 +353,10 @@ void Runner::DrawFrame() {
       }
     }
   }
+  Uint64 t2 = SDL_GetPerformanceCounter();
   mRenderer->Present();
+  mDrawSeconds += static_cast<double>(t1 - t0) / freq - mRenderer->lastBuildSeconds();
+  mPresentSeconds += static_cast<double>(SDL_GetPerformanceCounter() - t2) / freq;
 }
 
 Vec2 Runner::PointerPixels(float x, float y) const {
@@ -442,7 +458,7 @@ int Runner::Run() {
   // A headless run with a frame count, or with screenshots to take at moments, goes flat out;
   // otherwise frames keep real time.
   const bool untilShots = mOptions.headless && mOptions.frames == 0 && ShotsPending();
-  const bool paced = !mOptions.headless || (mOptions.frames == 0 && !untilShots);
+  const bool paced = (!mOptions.headless || (mOptions.frames == 0 && !untilShots)) && !mStats;
   const bool window = mWindow && !mWindow->offscreen;
   while (!loop.quitRequested()) {
     double dt = frameTime;
@@ -452,11 +468,17 @@ int Runner::Run() {
       Screen::SetSize(mRenderer->OutputSize());
       Uint64 now = SDL_GetPerformanceCounter();
       dt = std::clamp(static_cast<double>(now - last) / freq, 0.0, 0.1);
-      if (loop.frameCount() == start || mOptions.repeatable()) dt = frameTime;
+      if (loop.frameCount() == start || mOptions.repeatable() || mStats) dt = frameTime;
       last = now;
     }
     if (mOptions.repeatable()) loop.Settle();
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    mDrawSeconds = mPresentSeconds = 0;
     loop.RunFrame(dt);
+    if (mStats) {
+      double total = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
+      mStats->Add({total, total - mDrawSeconds - mPresentSeconds, mDrawSeconds, mPresentSeconds});
+    }
     if (mOptions.frames > 0 && loop.frameCount() - start >= mOptions.frames) break;
     if (untilShots && !ShotsPending()) break;
     if (paced && !(mRenderer->vsync() && mWindow)) {
@@ -474,6 +496,10 @@ int Runner::Run() {
 int Runner::Finish() {
   if (mFinished) return mScreenshotFailed ? 1 : 0;
   mFinished = true;
+  if (mStats && !mStats->Write(mOptions.frameStats)) {
+    Log::Error("Cannot write " + mOptions.frameStats.string());
+    mScreenshotFailed = true;
+  }
   for (auto& s : mShots) {
     if (s.file.empty() || !s.required) continue;
     Log::Error("Screenshot " + s.file.string() + " was not taken: the run ended before " + s.at.ToString());

@@ -27,6 +27,7 @@
 namespace engine {
 
 class Renderer;
+class FrameStats;
 
 struct RunOptions {
   struct Shot {
@@ -46,11 +47,15 @@ struct RunOptions {
   std::filesystem::path momentShots;   // a picture of every named moment (scene, window) here
   static constexpr int kMomentShotDelay = 30;  // frames after the moment: animations settle
 
+  // Benchmarks: frame timings written here on exit; frames run flat out (no vsync, no cap)
+  // on fixed 1/60 s steps of game time, so a window run repeats like a headless one.
+  std::filesystem::path frameStats;
+
   // A seed says the run is meant to be repeated: fixed frames, settled requests, game time.
   bool repeatable() const { return headless || seed || !record.empty() || !input.empty(); }
 
   // Reads --headless, --frames N, --screenshot FILE [--at MOMENT], --size WxH, --seed N,
-  // --record FILE, --input FILE, --hash and --screenshot-moments DIR from the arguments and leaves the rest (in order)
+  // --record FILE, --input FILE, --hash, --screenshot-moments DIR and --frame-stats FILE from the arguments and leaves the rest (in order)
   // in `rest`. False with a message on a malformed option.
   static bool Parse(int argc, const char* const* argv, RunOptions& out, std::vector<std::string>& rest,
                     std::string& error);
@@ -100,6 +105,8 @@ class Runner {
   int mRenderHandler = 0;
   int64_t mStartFrame = 0;
   uint64_t mNextTick = 0;
+  std::unique_ptr<FrameStats> mStats;
+  double mDrawSeconds = 0, mPresentSeconds = 0;  // of the frame being run
 };
 
 }  // namespace engine

@@ -24,31 +24,103 @@ std::shared_ptr<Texture> Texture::FromRgba(int width, int height, std::vector<ui
   return std::make_shared<Texture>(width, height, std::move(rgba));
 }
 
-static std::shared_ptr<Texture> FromSurface(SDL_Surface* loaded) {
-  if (!loaded) return nullptr;
+bool Texture::opaque() const {
+  if (mOpaqueRevision != mRevision) {
+    Reload();
+    mOpaque = true;
+    for (size_t i = 3; i < mRgba.size() && mOpaque; i += 4) mOpaque = mRgba[i] == 255;
+    mOpaqueRevision = mRevision;
+  }
+  return mOpaque;
+}
+
+namespace {
+
+// Straight RGBA rows of a loaded picture (the surface is freed); false when there is none.
+bool PixelsOf(SDL_Surface* loaded, int& w, int& h, std::vector<uint8_t>& px) {
+  if (!loaded) return false;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
-  if (!s) return nullptr;
-  std::vector<uint8_t> px(static_cast<size_t>(s->w) * s->h * 4);
+  if (!s) return false;
+  w = s->w;
+  h = s->h;
+  px.assign(static_cast<size_t>(s->w) * s->h * 4, 0);
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y)
     std::memcpy(px.data() + static_cast<size_t>(y) * s->w * 4,
                 static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
                 static_cast<size_t>(s->w) * 4);
   SDL_UnlockSurface(s);
-  auto t = Texture::FromRgba(s->w, s->h, std::move(px));
   SDL_FreeSurface(s);
-  return t;
+  return true;
+}
+
+SDL_Surface* LoadEncoded(const std::string& bytes) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  return rw ? IMG_Load_RW(rw, 1) : nullptr;
+}
+
+}  // namespace
+
+bool Texture::Decode(std::vector<uint8_t>& out) const {
+  int w = 0, h = 0;
+  SDL_Surface* s = mEncoded ? LoadEncoded(*mEncoded) : IMG_Load(mFile.c_str());
+  return PixelsOf(s, w, h, out) && w == mWidth && h == mHeight;
+}
+
+void Texture::Reload() const {
+  if (mResident) return;
+  if (!Decode(mRgba)) {
+    // The source changed under us: better a blank picture than a crash.
+    Log::Error("Cannot decode the picture again: " + (mEncoded ? std::string("(bytes)") : mFile.string()));
+    mRgba.assign(static_cast<size_t>(mWidth) * mHeight * 4, 0);
+  }
+  mResident = true;
+}
+
+const std::vector<uint8_t>& Texture::rgba() const {
+  Reload();
+  return mRgba;
+}
+
+std::vector<uint8_t>& Texture::mutableRgba() {
+  Reload();
+  mFile.clear();
+  mEncoded.reset();
+  mAlpha.clear();
+  ++mRevision;
+  return mRgba;
+}
+
+void Texture::ReleasePixels() const {
+  if (!mResident || (mFile.empty() && !mEncoded)) return;
+  std::vector<uint8_t>().swap(mRgba);
+  mResident = false;
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
-  return FromSurface(IMG_Load(file.c_str()));
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  if (!PixelsOf(IMG_Load(file.c_str()), w, h, px)) return nullptr;
+  auto t = FromRgba(w, h, std::move(px));
+  if (!t) return nullptr;
+  t->mFile = file;
+  t->opaque();  // known from now on without the pixels
+  t->ReleasePixels();
+  return t;
 }
 
 std::shared_ptr<Texture> Texture::LoadBytes(const std::string& bytes) {
   if (bytes.empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return FromSurface(IMG_Load_RW(rw, 1));
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  if (!PixelsOf(LoadEncoded(bytes), w, h, px)) return nullptr;
+  auto t = FromRgba(w, h, std::move(px));
+  if (!t) return nullptr;
+  t->mEncoded = std::make_shared<const std::string>(bytes);
+  t->opaque();
+  t->ReleasePixels();
+  return t;
 }
 
 static SDL_Surface* ToSurface(const Texture& t) {
@@ -103,7 +175,16 @@ std::string Texture::EncodePng() const {
 
 uint8_t Texture::AlphaAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return 0;
-  return mRgba[(static_cast<size_t>(y) * mWidth + x) * 4 + 3];
+  size_t i = static_cast<size_t>(y) * mWidth + x;
+  if (mResident) return mRgba[i * 4 + 3];
+  if (mAlpha.empty()) {
+    // Hit tests need the alpha alone: a quarter of the pixels' size.
+    Reload();
+    mAlpha.resize(static_cast<size_t>(mWidth) * mHeight);
+    for (size_t k = 0; k < mAlpha.size(); ++k) mAlpha[k] = mRgba[k * 4 + 3];
+    ReleasePixels();
+  }
+  return mAlpha[i];
 }
 
 }  // namespace engine

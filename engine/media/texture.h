@@ -1,6 +1,9 @@
 #pragma once
 // A picture in memory: RGBA pixels, straight alpha, row 0 at the top. The renderer uploads it
 // to the GPU on first draw and again whenever revision() changes.
+// Pictures read from a file or from encoded bytes keep only that source between uses: their
+// pixels are decoded again when something asks for them (an upload, rgba()), and the
+// renderer lets them go once uploaded. Alpha look-ups keep an alpha plane alone.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,17 +24,33 @@ class Texture {
 
   int width() const { return mWidth; }
   int height() const { return mHeight; }
-  const std::vector<uint8_t>& rgba() const { return mRgba; }
-  std::vector<uint8_t>& mutableRgba() { ++mRevision; return mRgba; }
+  // The pixels, decoded again first if they were let go.
+  const std::vector<uint8_t>& rgba() const;
+  // Pixels to change: from now on they stay in memory.
+  std::vector<uint8_t>& mutableRgba();
+  // Lets the pixels go when they can be decoded again from the picture's source.
+  void ReleasePixels() const;
+  bool pixelsResident() const { return mResident; }
   uint64_t id() const { return mId; }
   uint64_t revision() const { return mRevision; }
   uint8_t AlphaAt(int x, int y) const;  // 0 outside
+  // Every pixel has alpha 255 (scanned once per revision).
+  bool opaque() const;
 
  private:
+  bool Decode(std::vector<uint8_t>& out) const;
+  void Reload() const;
+
   int mWidth, mHeight;
-  std::vector<uint8_t> mRgba;
+  mutable std::vector<uint8_t> mRgba;
+  mutable bool mResident = true;
+  mutable std::vector<uint8_t> mAlpha;  // one byte a pixel, built while the pixels are let go
+  std::filesystem::path mFile;                 // the source to decode again, if any
+  std::shared_ptr<const std::string> mEncoded;
   uint64_t mId;
   uint64_t mRevision = 1;
+  mutable uint64_t mOpaqueRevision = 0;
+  mutable bool mOpaque = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -73,10 +73,12 @@ std::vector<Vec2> SpriteOutline::FromSprite(const Sprite& sprite, float alphaThr
   if (w <= 0 || h <= 0 || x0 < 0 || top < 0 || x0 + w > tex->width() || top + h > tex->height())
     return {};
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  const bool resident = tex->pixelsResident();
   const auto& src = tex->rgba();
   for (int row = 0; row < h; ++row)
     std::copy_n(src.begin() + (static_cast<size_t>(top + row) * tex->width() + x0) * 4, w * 4,
                 pixels.begin() + static_cast<size_t>(row) * w * 4);
+  if (!resident) tex->ReleasePixels();  // an outline is traced once; the picture need not stay
   return FromPixels(pixels.data(), w, h, sprite.pivot(), sprite.pixelsPerUnit(), alphaThreshold);
 }
 

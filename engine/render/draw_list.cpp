@@ -47,12 +47,14 @@ void DrawList::Clear() {
   mRuns.clear();
   mVertices.clear();
   mIndices.clear();
+  mCovered = false;
 }
 
-DrawList::Run& DrawList::RunFor(const TexturePtr& texture) {
-  if (mRuns.empty() || mRuns.back().texture.get() != texture.get()) {
+DrawList::Run& DrawList::RunFor(const TexturePtr& texture, bool opaque) {
+  if (mRuns.empty() || mRuns.back().texture.get() != texture.get() || mRuns.back().opaque != opaque) {
     Run r;
     r.texture = texture;
+    r.opaque = opaque;
     r.firstVertex = static_cast<int>(mVertices.size());
     r.firstIndex = static_cast<int>(mIndices.size());
     mRuns.push_back(std::move(r));
@@ -87,21 +89,83 @@ void DrawList::ClipAndEmit(Run& run, const DrawVertex& a, const DrawVertex& b, c
   }
 }
 
+bool DrawList::CoversTarget(const DrawVertex* v, int vertexCount, const int32_t* idx, int indexCount) const {
+  // A quad in two triangles sharing a diagonal, whose corners are all outside the target and
+  // which holds the target's corners (drawn in a quarter pixel: pixel centres lie half a
+  // pixel in, so projection noise cannot matter).
+  if (vertexCount != 4 || indexCount != 6 || mTarget.x <= 0 || mTarget.y <= 0) return false;
+  for (int i = 0; i < 6; ++i)
+    if (idx[i] < 0 || idx[i] > 3) return false;
+  int shared = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int k = 3; k < 6; ++k) shared += idx[i] == idx[k];
+  if (shared != 2) return false;
+  const float in = 0.25f;
+  const PixelRect inner{in, in, mTarget.x - in, mTarget.y - in};
+  for (int i = 0; i < 4; ++i) {
+    Vec2 p = v[i].position;
+    if (p.x > inner.x0 && p.x < inner.x1 && p.y > inner.y0 && p.y < inner.y1) return false;
+  }
+  auto cross = [](Vec2 a, Vec2 b, Vec2 p) {
+    return (static_cast<double>(b.x) - a.x) * (static_cast<double>(p.y) - a.y) -
+           (static_cast<double>(b.y) - a.y) * (static_cast<double>(p.x) - a.x);
+  };
+  auto inTriangle = [&](const int32_t* t, Vec2 p) {
+    Vec2 a = v[t[0]].position, b = v[t[1]].position, c = v[t[2]].position;
+    double d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+    return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
+  };
+  // The two triangles lie on opposite sides of their shared edge: a proper quad, no fold.
+  int other0 = -1, other1 = -1;
+  for (int i = 0; i < 3; ++i) {
+    bool inSecond = idx[i] == idx[3] || idx[i] == idx[4] || idx[i] == idx[5];
+    if (!inSecond) other0 = idx[i];
+  }
+  for (int k = 3; k < 6; ++k) {
+    bool inFirst = idx[k] == idx[0] || idx[k] == idx[1] || idx[k] == idx[2];
+    if (!inFirst) other1 = idx[k];
+  }
+  int e0 = -1, e1 = -1;
+  for (int i = 0; i < 3; ++i)
+    if (idx[i] != other0) (e0 < 0 ? e0 : e1) = idx[i];
+  double s0 = cross(v[e0].position, v[e1].position, v[other0].position);
+  double s1 = cross(v[e0].position, v[e1].position, v[other1].position);
+  if (!(s0 * s1 < 0)) return false;
+  const Vec2 corners[4] = {{inner.x0, inner.y0}, {inner.x1, inner.y0}, {inner.x0, inner.y1}, {inner.x1, inner.y1}};
+  for (Vec2 c : corners)
+    if (!inTriangle(idx, c) && !inTriangle(idx + 3, c)) return false;
+  return true;
+}
+
 void DrawList::AddTriangles(const TexturePtr& texture, const DrawVertex* v, int vertexCount, const int32_t* idx,
                             int indexCount, const ScreenClip& clip) {
   if (vertexCount <= 0 || indexCount < 3 || clip.hidesEverything()) return;
   auto valid = [&](int i) { return idx[i] >= 0 && idx[i] < vertexCount; };
+  // A triangle whose corners all have zero alpha leaves every pixel as it was.
+  auto clear = [&](int i) {
+    return Channel(v[idx[i]].color.a) == 0 && Channel(v[idx[i + 1]].color.a) == 0 && Channel(v[idx[i + 2]].color.a) == 0;
+  };
   PixelRect box{1e30f, 1e30f, -1e30f, -1e30f};
-  for (int i = 0; i < vertexCount; ++i) box = Grow(box, v[i].position);
+  bool opaque = !texture || texture->opaque();
+  for (int i = 0; i < vertexCount; ++i) {
+    box = Grow(box, v[i].position);
+    opaque = opaque && Channel(v[i].color.a) == 255;
+  }
   bool inside = !clip.active || (clip.rect.Contains({box.x0, box.y0}) && clip.rect.Contains({box.x1, box.y1}));
-  bool small = box.x1 - box.x0 <= kMaxPieceSpan && box.y1 - box.y0 <= kMaxPieceSpan;
-  Run& run = RunFor(texture);
+  bool small = !mSoftware || (box.x1 - box.x0 <= kMaxPieceSpan && box.y1 - box.y0 <= kMaxPieceSpan);
+  if (!mSoftware && opaque && !clip.active && CoversTarget(v, vertexCount, idx, indexCount)) {
+    // Everything so far is hidden under this one.
+    Clear();
+    mCovered = true;
+  }
+  Run& run = RunFor(texture, opaque);
   if (inside && small) {
     // Nothing to cut: the mesh goes in as it is.
     int base = run.vertexCount;
     for (int i = 0; i < vertexCount; ++i) Emit(run, v[i]);
     for (int i = 0; i + 2 < indexCount; i += 3) {
       if (!valid(i) || !valid(i + 1) || !valid(i + 2)) continue;  // a broken mesh loses the triangle
+      if (clear(i)) continue;
       mIndices.insert(mIndices.end(), {base + idx[i], base + idx[i + 1], base + idx[i + 2]});
       run.indexCount += 3;
     }
@@ -109,12 +173,12 @@ void DrawList::AddTriangles(const TexturePtr& texture, const DrawVertex* v, int 
   }
   const PixelRect bounds = clip.active ? clip.rect : PixelRect{-1e30f, -1e30f, 1e30f, 1e30f};
   for (int i = 0; i + 2 < indexCount; i += 3) {
-    if (!valid(i) || !valid(i + 1) || !valid(i + 2)) continue;
+    if (!valid(i) || !valid(i + 1) || !valid(i + 2) || clear(i)) continue;
     const DrawVertex &a = v[idx[i]], &b = v[idx[i + 1]], &c = v[idx[i + 2]];
     PixelRect tb = Grow(Grow(Grow(PixelRect{1e30f, 1e30f, -1e30f, -1e30f}, a.position), b.position), c.position);
     PixelRect area = bounds.Intersect(tb);
     if (area.x1 < area.x0 || area.y1 < area.y0) continue;
-    if (area.x1 - area.x0 <= kMaxPieceSpan && area.y1 - area.y0 <= kMaxPieceSpan) {
+    if (!mSoftware || (area.x1 - area.x0 <= kMaxPieceSpan && area.y1 - area.y0 <= kMaxPieceSpan)) {
       ClipAndEmit(run, a, b, c, bounds);
       continue;
     }

@@ -24,12 +24,25 @@ class DrawList {
     TexturePtr texture;  // null: plain colour
     int firstVertex = 0, vertexCount = 0;
     int firstIndex = 0, indexCount = 0;  // indices are relative to firstVertex
+    // Every pixel it fills is opaque (an opaque texture or none, all vertex alphas 255): it
+    // can be drawn without blending, which gives the same pixels for less work.
+    bool opaque = false;
   };
 
   // SDL 2's software triangle filler overflows on large triangles and reads outside its
   // surfaces (a crash at the full 1125 x 2436); no triangle handed to it spans more pixels
-  // than this on either axis. Accelerated renderers lose nothing by it.
+  // than this on either axis. Accelerated renderers do not need it.
   static constexpr float kMaxPieceSpan = 256;
+
+  // Whether large triangles are cut into pieces (on by default: the software renderer's
+  // need). Accelerated renderers turn it off; they also let an opaque full-screen quad
+  // drop everything drawn before it.
+  void SetSoftwareRaster(bool software) { mSoftware = software; }
+  // The pixels drawn on; with an accelerated renderer an opaque quad covering all of them
+  // replaces what came before it.
+  void SetTargetSize(Vec2 size) { mTarget = size; }
+  // An opaque quad covers the whole target: nothing below it shows, not even the clear colour.
+  bool coversTarget() const { return mCovered; }
 
   void Clear();
   // Appends triangles (three indices each), clipped to `clip` on the CPU: triangles are cut
@@ -44,12 +57,16 @@ class DrawList {
   int triangleCount() const { return static_cast<int>(mIndices.size() / 3); }
 
  private:
-  Run& RunFor(const TexturePtr& texture);
+  Run& RunFor(const TexturePtr& texture, bool opaque);
+  bool CoversTarget(const DrawVertex* v, int vertexCount, const int32_t* idx, int indexCount) const;
   void Emit(Run& run, const DrawVertex& v);
   void ClipAndEmit(Run& run, const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, const PixelRect& r);
   std::vector<Run> mRuns;
   std::vector<SDL_Vertex> mVertices;
   std::vector<int> mIndices;
+  bool mSoftware = true;
+  bool mCovered = false;
+  Vec2 mTarget;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@ Renderer::Renderer(SDL_Renderer* r, SDL_Surface* target) : mRenderer(r), mSurfac
     mAccelerated = info.flags & SDL_RENDERER_ACCELERATED;
     mName = info.name ? info.name : "";
   }
+  mList.SetSoftwareRaster(!mAccelerated);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
@@ -78,6 +79,7 @@ SDL_Texture* Renderer::Upload(const TexturePtr& t) {
     SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
   }
   SDL_UpdateTexture(u.texture, nullptr, t->rgba().data(), t->width() * 4);
+  t->ReleasePixels();  // the renderer has its copy; a picture from a file can be read again
   u.source = t;
   u.revision = t->revision();
   return u.texture;
@@ -85,6 +87,7 @@ SDL_Texture* Renderer::Upload(const TexturePtr& t) {
 
 void Renderer::DrawScene(Color clear) {
   Screen::SetSize(OutputSize());
+  mList.SetTargetSize(OutputSize());
   Uint64 start = SDL_GetPerformanceCounter();
   SceneDrawer::Build(mList);
   mBuildSeconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
@@ -93,8 +96,10 @@ void Renderer::DrawScene(Color clear) {
 
 void Renderer::Draw(const DrawList& list, Color clear) {
   auto byte = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); };
-  SDL_SetRenderDrawColor(mRenderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
-  SDL_RenderClear(mRenderer);
+  if (!list.coversTarget()) {
+    SDL_SetRenderDrawColor(mRenderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
+    SDL_RenderClear(mRenderer);
+  }
   mDrawCalls = 0;
   mTriangles = list.triangleCount();
   const auto& verts = list.vertices();
@@ -106,10 +111,17 @@ void Renderer::Draw(const DrawList& list, Color clear) {
       tex = Upload(run.texture);
       if (!tex) continue;
     }
+    // Opaque pixels come out the same unblended, and cost a read of the target less.
+    SDL_BlendMode mode = run.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (tex)
+      SDL_SetTextureBlendMode(tex, mode);
+    else
+      SDL_SetRenderDrawBlendMode(mRenderer, mode);
     if (SDL_RenderGeometry(mRenderer, tex, verts.data() + run.firstVertex, run.vertexCount, idx.data() + run.firstIndex,
                            run.indexCount) == 0)
       ++mDrawCalls;
   }
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
   // Uploads of textures that are gone.
   for (auto it = mTextures.begin(); it != mTextures.end();) {
     if (it->second.source.expired()) {

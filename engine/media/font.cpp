@@ -23,7 +23,31 @@ struct FontCache {
   }
   bool mInit = false;
   // By name, then by size * 4 + style bits; looked up on every measure, so no copies.
-  std::map<std::string, std::map<int, FontPtr>, std::less<>> faces;
+  struct Face {
+    FontPtr font;
+    uint64_t used = 0;  // the look-up count at its last use
+  };
+  std::map<std::string, std::map<int, Face>, std::less<>> faces;
+  uint64_t lookups = 0;
+  size_t count = 0;
+  // Best fit tries many sizes; the faces nobody else holds go, least recently used first,
+  // once there are more than this (each keeps FreeType's glyph cache).
+  static constexpr size_t kMaxFaces = 32;
+  void Trim() {
+    while (count > kMaxFaces) {
+      std::map<int, Face>* oldestMap = nullptr;
+      std::map<int, Face>::iterator oldest;
+      for (auto& [n, bySize] : faces)
+        for (auto it = bySize.begin(); it != bySize.end(); ++it)
+          if (it->second.font.use_count() == 1 && (!oldestMap || it->second.used < oldest->second.used)) {
+            oldestMap = &bySize;
+            oldest = it;
+          }
+      if (!oldestMap) return;  // every face is in use
+      oldestMap->erase(oldest);
+      --count;
+    }
+  }
   std::map<std::string, bool> missingLogged;
 };
 
@@ -63,9 +87,13 @@ FontPtr Font::Get(const std::string& name, int pixelSize, int styleBits) {
   pixelSize = std::clamp(pixelSize, 1, 1000);
   styleBits &= 3;
   const int key = pixelSize * 4 + styleBits;
+  ++cache.lookups;
   auto byName = cache.faces.find(name);
   if (byName != cache.faces.end())
-    if (auto it = byName->second.find(key); it != byName->second.end()) return it->second;
+    if (auto it = byName->second.find(key); it != byName->second.end()) {
+      it->second.used = cache.lookups;
+      return it->second.font;
+    }
 
   std::string base = StripTtf(name);
   int synthetic = 0;
@@ -91,7 +119,9 @@ FontPtr Font::Get(const std::string& name, int pixelSize, int styleBits) {
   if (synthetic & kFontItalic) ttfStyle |= TTF_STYLE_ITALIC;
   TTF_SetFontStyle(f, ttfStyle);
   FontPtr font(new Font(f, pixelSize));
-  cache.faces[name][key] = font;
+  cache.faces[name][key] = {font, cache.lookups};
+  ++cache.count;
+  cache.Trim();
   return font;
 }
 

@@ -29,6 +29,20 @@ Signature SignatureOf(const Node& node) {
   return s;
 }
 
+// The same, into an existing signature (no allocation once it has room).
+void StoreSignature(const Node& node, Signature& s) {
+  s.clear();
+  for (const Node* n = &node; n; n = n->parent()) s.emplace_back(n->id(), n->transformRevision());
+}
+
+// SignatureOf(node) == seen, without building a new signature every step.
+bool SameSignature(const Node& node, const Signature& seen) {
+  size_t i = 0;
+  for (const Node* n = &node; n; n = n->parent(), ++i)
+    if (i >= seen.size() || seen[i] != std::make_pair(n->id(), n->transformRevision())) return false;
+  return i == seen.size();
+}
+
 int DepthOf(const Node& node) {
   int d = 0;
   for (const Node* n = node.parent(); n; n = n->parent()) ++d;
@@ -290,7 +304,7 @@ void PhysicsWorld::SyncPoseFromNode(Link& link) {
   if (!node) return;
   Vec3 p = node->WorldPosition();
   link.body->SetTransform({p.x, p.y}, node->WorldRotationZ() * kDegToRad);
-  link.seen = SignatureOf(*node);
+  StoreSignature(*node, link.seen);
   link.forceSync = false;
   Vec3 s = node->LossyScale();
   for (Collider2D* c : link.colliders)
@@ -303,7 +317,7 @@ void PhysicsWorld::SyncBeforeStep() {
     if (!b->IsEnabled()) continue;
     auto node = link->node.lock();
     if (!node) continue;
-    if (link->forceSync || SignatureOf(*node) != link->seen) SyncPoseFromNode(*link);
+    if (link->forceSync || !SameSignature(*node, link->seen)) SyncPoseFromNode(*link);
     if (Rigidbody2D* rb = link->rigidbody) {
       b2Vec2 v = b->GetLinearVelocity();
       if (rb->mConstraints & kFreezePositionX) v.x = 0;
@@ -339,7 +353,7 @@ void PhysicsWorld::WriteBackAfterStep() {
     b2Vec2 p = b->GetPosition();
     node->SetWorldPosition({p.x, p.y, node->WorldPosition().z});
     node->SetWorldRotationZ(b->GetAngle() / kDegToRad);
-    link->seen = SignatureOf(*node);
+    StoreSignature(*node, link->seen);
   }
 }
 

@@ -83,6 +83,17 @@ void DrawCanvas(DrawList& out, const Canvas& canvas, Scratch& scratch) {
         scratch.vertices[i].color = mv[i].color;
       }
       if (!onScreen) continue;
+      // Wholly outside the clip or the screen, it would leave no pixel: its picture (a
+      // label's rasterised text) is not even made. Rows scrolled out of a list cost nothing.
+      PixelRect box{1e30f, 1e30f, -1e30f, -1e30f};
+      for (size_t i = 0; i < mv.size(); ++i) {
+        Vec2 p = scratch.vertices[i].position;
+        box = {std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x), std::max(box.y1, p.y)};
+      }
+      Vec2 screen = Screen::Size();
+      if (box.x1 < 0 || box.y1 < 0 || box.x0 > screen.x || box.y0 > screen.y) continue;
+      if (clip.active && (box.x1 < clip.rect.x0 || box.y1 < clip.rect.y0 || box.x0 > clip.rect.x1 || box.y0 > clip.rect.y1))
+        continue;
       out.AddTriangles(g->mainTexture(), scratch.vertices.data(), static_cast<int>(mv.size()),
                        scratch.mesh.indices.data(), static_cast<int>(scratch.mesh.indices.size()), clip);
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window figures in one run, each as a ratio to its peer measured in the same run:
-#   - a bare SDL program (clear, one full-screen picture, present) on the same renderer;
+#   - a bare SDL program (clear, one full-screen picture, present) on the same renderer, run
+#     right before and right after each of the app's runs (the mean of the two is the peer);
 #   - the game's first round (autoplayed, levels 1-5 and the win window), the gallery and the
 #     win window, in a window at the size the app picks on a 2500-pixel display;
 #   - peak resident memory of each, and of the first round headless.
@@ -48,27 +49,31 @@ app() {  # name, then the app's arguments
     { echo "$name failed:" >&2; tail -20 "$out/$name.log" >&2; exit 1; }
 }
 pic="$B/assets/Textures/main_bg.png"
-"$B/bench/window/bare_fill" --size "$SIZE" --frames 600 --picture "$pic" --out "$out/bare.json" 2>/dev/null
-app round --scene GameScene --server "$url" --autoplay 6 --frames 20000
-app gallery --scene Gallery --frames 600
-app win --scene WinWindowDemo --frames 600
+bare() {  # the peer, run right before and right after each app run: the machine's load drifts
+  "$B/bench/window/bare_fill" --size "$SIZE" --frames 300 --picture "$pic" --out "$out/$1.json" 2>/dev/null
+}
+bare round_bare0; app round --scene GameScene --server "$url" --autoplay 6 --frames 20000; bare round_bare1
+bare gallery_bare0; app gallery --scene Gallery --frames 600; bare gallery_bare1
+bare win_bare0; app win --scene WinWindowDemo --frames 600; bare win_bare1
 SDL_VIDEODRIVER=offscreen app headless --headless --scene GameScene --server "$url" --autoplay 6 --frames 20000
 
 python3 - "$out" <<'PY'
 import json, sys, os
 d = sys.argv[1]
-j = {n: json.load(open(os.path.join(d, n + ".json"))) for n in ("bare", "round", "gallery", "win", "headless")}
-bare = j["bare"]
-print("bare SDL program: frame mean %.2f ms, p99 %.2f ms, peak RSS %.1f MiB"
-      % (bare["frame"]["mean_ms"], bare["frame"]["p99_ms"], bare["peak_rss_mib"]))
+load = lambda n: json.load(open(os.path.join(d, n + ".json")))
 for n in ("round", "gallery", "win"):
-    f = j[n]
-    print("%-8s %5d frames: mean %.2f ms = %.3f x bare (goal <= 1.25), p99 %.2f ms (goal <= 16.7), max %.2f ms;"
-          " present %.2f ms; engine mean %.3f ms, p99 %.3f ms; peak RSS %.1f MiB = bare %+.1f MiB"
-          % (n, f["frames"], f["frame"]["mean_ms"], f["frame"]["mean_ms"] / bare["frame"]["mean_ms"],
-             f["frame"]["p99_ms"], f["frame"]["max_ms"], f["present"]["mean_ms"], f["engine"]["mean_ms"],
-             f["engine"]["p99_ms"], f["peak_rss_mib"], f["peak_rss_mib"] - bare["peak_rss_mib"]))
-h = j["headless"]
+    f = load(n)
+    b0, b1 = load(n + "_bare0"), load(n + "_bare1")
+    bare_mean = (b0["frame"]["mean_ms"] + b1["frame"]["mean_ms"]) / 2
+    bare_rss = max(b0["peak_rss_mib"], b1["peak_rss_mib"])
+    print("%-8s %5d frames: mean %.2f ms = %.3f x bare %.2f ms (goal <= 1.25), p99 %.2f ms (goal <= 16.7; bare p99 %.2f),"
+          " max %.2f ms; present %.2f ms; engine mean %.3f ms, p99 %.3f ms;"
+          " peak RSS %.1f MiB = bare %+.1f MiB (goal <= 143 MiB and <= bare + 19 MiB)"
+          % (n, f["frames"], f["frame"]["mean_ms"], f["frame"]["mean_ms"] / bare_mean, bare_mean,
+             f["frame"]["p99_ms"], max(b0["frame"]["p99_ms"], b1["frame"]["p99_ms"]), f["frame"]["max_ms"],
+             f["present"]["mean_ms"], f["engine"]["mean_ms"], f["engine"]["p99_ms"], f["peak_rss_mib"],
+             f["peak_rss_mib"] - bare_rss))
+h = load("headless")
 print("headless round %d frames: mean %.1f us, p99 %.1f us; peak RSS %.1f MiB (goal <= 60 MB = 57.2 MiB)"
       % (h["frames"], h["frame"]["mean_ms"] * 1e3, h["frame"]["p99_ms"] * 1e3, h["peak_rss_mib"]))
 PY

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "engine/core/log.h"
 
@@ -55,6 +56,23 @@ bool PixelsOf(SDL_Surface* loaded, int& w, int& h, std::vector<uint8_t>& px) {
   return true;
 }
 
+// Width and height from a PNG file's header; false for anything else.
+bool PngSize(const std::filesystem::path& file, int& w, int& h) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char b[24];
+  if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
+  auto be = [&b](int o) {
+    return (uint32_t{b[o]} << 24) | (uint32_t{b[o + 1]} << 16) | (uint32_t{b[o + 2]} << 8) | uint32_t{b[o + 3]};
+  };
+  uint32_t pw = be(16), ph = be(20);
+  if (pw == 0 || ph == 0 || pw > 16384 || ph > 16384) return false;
+  w = static_cast<int>(pw);
+  h = static_cast<int>(ph);
+  return true;
+}
+
 SDL_Surface* LoadEncoded(const std::string& bytes) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   return rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -71,8 +89,8 @@ bool Texture::Decode(std::vector<uint8_t>& out) const {
 void Texture::Reload() const {
   if (mResident) return;
   if (!Decode(mRgba)) {
-    // The source changed under us: better a blank picture than a crash.
-    Log::Error("Cannot decode the picture again: " + (mEncoded ? std::string("(bytes)") : mFile.string()));
+    // A damaged file (or one changed under us): better a blank picture than a crash.
+    Log::Error("Unreadable picture " + (mEncoded ? std::string("(downloaded)") : mFile.string()));
     mRgba.assign(static_cast<size_t>(mWidth) * mHeight * 4, 0);
   }
   mResident = true;
@@ -100,6 +118,16 @@ void Texture::ReleasePixels() const {
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
   int w = 0, h = 0;
+  if (PngSize(file, w, h)) {
+    // Decoded on first use (a draw, a hit test, an outline); a screen that is never drawn
+    // (headless runs) never holds the pixels.
+    auto t = FromRgba(1, 1, {});
+    t->mWidth = w;
+    t->mHeight = h;
+    t->mFile = file;
+    t->ReleasePixels();
+    return t;
+  }
   std::vector<uint8_t> px;
   if (!PixelsOf(IMG_Load(file.c_str()), w, h, px)) return nullptr;
   auto t = FromRgba(w, h, std::move(px));

@@ -113,7 +113,7 @@ void WebImage::SetAsyncImage(const std::string& url, Callback callback) {
   if (std::filesystem::is_regular_file(path() + name, ec)) {
     StartTask(LoadLocal(url, name, std::move(callback)));
   } else {
-    files.push_back(name);
+    if (recordDownloads) files.push_back(name);
     StartTask(Download(url, name, std::move(callback)));
   }
 }
@@ -157,7 +157,7 @@ engine::Task WebImage::LoadLocal(std::string url, std::string name, Callback cal
     engine::Log::Error("Cached image unreadable, downloading again: " + file);
     std::error_code ec;
     std::filesystem::remove(file, ec);
-    files.push_back(name);
+    if (recordDownloads) files.push_back(name);
     co_await Download(url, name, std::move(callback));
     co_return;
   }

@@ -19,6 +19,8 @@ class WebImage : public engine::Component {
 
   engine::TexturePtr placeholder;  // shown by the element until the picture arrives
   bool autoDelete = true;
+  // Downloads are listed for CleanFiles; pictures meant to stay on disk are not.
+  bool recordDownloads = true;
   // Cache files downloaded during this run of the app, by any WebImage, in download order.
   static std::vector<std::string> files;
 

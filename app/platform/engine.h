@@ -20,6 +20,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/core/state_hash.h"
+#include "engine/core/system_language.h"
 #include "engine/core/task.h"
 
 // Media: pictures, world sprites, sound.
@@ -46,7 +47,9 @@
 #include "engine/ui/scrollbar.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/sorting_group.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_mesh.h"
 #include "engine/ui/ui_event.h"
 
 // Animation: controllers and object templates (particles and skeletons: ui_particle.h,

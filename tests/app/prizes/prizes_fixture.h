@@ -1,0 +1,106 @@
+#pragma once
+// The prize scenes on the real engine, headless on the 1125 x 2436 reference screen, against
+// a stand-in server on 127.0.0.1 and the real desktop host with its simulated videos.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/frame/cooldown.h"
+#include "app/frame/root_scene.h"
+#include "app/frame/window_element.h"
+#include "app/prizes/big_win_currency_window.h"
+#include "app/host/bridge.h"
+#include "app/prizes/lottery_scene.h"
+#include "app/prizes/piece_detail_scene.h"
+#include "app/prizes/piece_element.h"
+#include "app/prizes/piece_list_scene.h"
+#include "app/prizes/prize_scenes.h"
+#include "app/prizes/slot_machine_scene.h"
+#include "tests/app/net/client_fixture.h"
+
+namespace prizetest {
+
+// Stands in for the main menu that the prize scenes go back to.
+class MenuStandIn : public app::RootScene {};
+
+inline std::string PieceJson(const std::string& code, int current, int max, const std::string& state = "not_full") {
+  return R"({"propCode":")" + code + R"(","name":")" + code + R"(","picture":"","state":")" + state +
+         R"(","fragmentPrice":10,"maxFragmentNum":)" + std::to_string(max) + R"(,"currentFragmentNum":)" +
+         std::to_string(current) +
+         R"(,"previousWinnerName":"Ann","previousWinnerPicture":"","previousDatetime":1699920000,"lotteryPeriod":1})";
+}
+
+class PrizesTest : public apptest::ClientTest {
+ protected:
+  void SetUp() override {
+    ClientTest::SetUp();
+    SetAdOutcome("success");
+    engine::Screen::SetSize({1125, 2436});
+    engine::Random::Seed(7);
+    KnowServerKey();
+    app::SlotMachineScene::onlinePieces.clear();
+    app::SlotMachineScene::showHand = false;
+    app::PieceDetailScene::currentPiece.reset();
+    app::PieceDetailScene::currentFrom.clear();
+    app::RegisterPrizeScenes();
+    app::RootScene::RegisterScene("MainScene",
+                                  [](app::RootScene& from) { from.ChangeScene<MenuStandIn>("MainScene"); });
+    pump = loop().AddHandler(engine::FrameLoop::Phase::Poll, [] { app::Bridge::Pump(); });
+  }
+  void TearDown() override {
+    loop().RemoveHandler(pump);
+    app::SlotMachineScene::onlinePieces.clear();
+    app::PieceDetailScene::currentPiece.reset();
+    ClientTest::TearDown();
+    unsetenv("WOODSPIN_HOST_AD_OUTCOME");
+    qv_reloadSettings();
+  }
+  static void SetAdOutcome(const char* outcome) {
+    setenv("WOODSPIN_HOST_AD_OUTCOME", outcome, 1);
+    qv_reloadSettings();
+  }
+  static void SetPieces(const std::vector<app::Piece>& pieces) {
+    app::SlotMachineScene::onlinePieces.clear();
+    for (auto& p : pieces) app::SlotMachineScene::onlinePieces.push_back(std::make_shared<app::Piece>(p));
+  }
+  static app::Piece MakePiece(const std::string& code, int current, int max) {
+    app::Piece p;
+    p.code = code;
+    p.name = code;
+    p.current = current;
+    p.max = max;
+    p.price = 10;
+    return p;
+  }
+  // Opens a scene as a scene change would and runs its first frame.
+  template <class T>
+  T* Open(const std::string& name) {
+    engine::Scene& s = scenes().CreateScene(name);
+    scenes().SetActiveScene(s);
+    T* script = engine::Node::Create("Script", s)->AddComponent<T>();
+    Frames(1);
+    return script;
+  }
+  // Changes from the current scene to `name` through the scene registry.
+  template <class T>
+  T* ChangeTo(const std::string& name) {
+    app::RootScene::GetCurrentSceneScript()->ChangeScene(name);
+    Frames(2);
+    return dynamic_cast<T*>(app::RootScene::GetCurrentSceneScript());
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) loop().RunHeadlessFrames(1);
+  }
+  void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
+  std::string ActiveScene() { return scenes().activeScene() ? scenes().activeScene()->name() : ""; }
+  std::string FrontWindow() {
+    auto* s = app::RootScene::GetCurrentSceneScript();
+    if (!s || !s->container || !s->container->FrontWindow()) return "";
+    return s->container->FrontWindow()->name();
+  }
+  int pump = 0;
+};
+
+}  // namespace prizetest

@@ -19,6 +19,7 @@
 #include "app/host/bridge.h"
 #include "app/net/client.h"
 #include "app/net/session_hash.h"
+#include "app/prizes/prize_scenes.h"
 #include "app/platform/engine.h"
 
 namespace {
@@ -55,7 +56,8 @@ int Usage(const std::string& error) {
             << "  --hash              print the state hash when the run ends\n"
             << "  --screenshot-moments DIR   a picture of every scene and window that opens\n"
             << "  --list-scenes       print the scenes --scene can open\n"
-            << "  --scene GameScene   sign in as a guest, then open the knife game\n"
+            << "  --scene GameScene   sign in as a guest, then open the knife game (or SlotMachineScene,\n"
+            << "                      PieceListScene, LotteryScene)\n"
             << "  --server URL        development builds: the test server to talk to\n"
             << "  --ca-file FILE      development builds: also trust the certificates in FILE (a test cluster's)\n"
             << "  --autoplay LEVEL    development: play by itself and quit once LEVEL is set up\n"
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
       return Usage("unknown option " + a);
     }
   }
+  app::RegisterPrizeScenes();
   app::dev::RegisterDevScenes();
   const auto& scripts = app::dev::StartScripts();
   if (opt.listScenes) {

@@ -64,6 +64,9 @@ void SlotMachineScene::ConfigSlotMachine() {
     if (StartsWith(icon, "http")) {
       spriteDict[icon] = engine::Sprite::Load("Textures/SlotMachineScene/Pieces/placehoder");
       DownloadImage(icon);
+    } else if (icon.empty()) {
+      // A prize sent without a picture still shows on the reels.
+      spriteDict[icon] = engine::Sprite::Load("Textures/SlotMachineScene/Pieces/placehoder");
     } else {
       spriteDict[icon] = engine::Sprite::Load(icon);
       if (!spriteDict[icon]) engine::Log::Error("Not found " + icon);

@@ -38,7 +38,8 @@ void SlotMachineScene::LoadUI() {
   MyScene::LoadUI();
 
   bg = std::make_shared<ImageElement>("Bg", "Textures/SlotMachineScene/bg");
-  Place(*bg, {0.5f, 1}, {0.5f, 1}, {0, 0});
+  // Top-anchored, but the fill centres it on the screen: its pivot goes to its centre.
+  Place(*bg, {0.5f, 1}, {0.5f, 0.5f}, {0, 0});
   bg->SetContentMode(ContentModeBehaviour::ContentMode::AspectFill);
   bg->SetRaycastTarget(false);
   bg->SetParent(*canvas);

@@ -43,7 +43,9 @@ void LotteryScene::LoadUI() {
   shade->SetRaycastTarget(false);
   shade->SetParent(*canvas);
 
-  // The ring stands in the world, in front of the scene's canvas.
+  // The ring stands in the world, in front of the scene's canvas. A wider view than the other
+  // scenes' keeps the side cards (7 units out, 24 away) on a phone's narrow screen.
+  mainCamera->camera->fieldOfView = kFieldOfView;
   lotteryContainer = std::make_shared<RootElement>("Lotter Container");
   lotteryContainer->SetLocalPosition(engine::Vec3{0, 3, 16});
   lotteryContainer->SetParent(*root);

@@ -17,6 +17,7 @@ class LotteryScene : public MyScene {
  public:
   static constexpr const char* kSceneName = "LotteryScene";
   static constexpr float kStopDelaySeconds = 5;
+  static constexpr float kFieldOfView = 70;
   // Ring slots: on a circle of radius 7 about the ring's centre, 72 degrees apart, slot i
   // turned -72 x i degrees about the vertical axis.
   static const std::array<engine::Vec3, 5>& lotteryPosition();

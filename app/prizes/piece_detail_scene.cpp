@@ -59,7 +59,7 @@ void PieceDetailScene::LoadUI() {
   content = std::make_shared<LayoutElement>("Content", LayoutElement::Layout::Vertical);
   content->SetAnchor({0, 0}, {1, 1});
   content->SetEdgeInsets(0, 0, 0, 0);
-  content->verticalLayout->childAlignment = engine::TextAnchor::UpperCenter;
+  content->verticalLayout->childAlignment = engine::TextAnchor::MiddleCenter;
   content->SetParent(*canvas);
 
   Spacer("Spacer", {10, 50})->SetParent(*content);

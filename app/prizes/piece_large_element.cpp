@@ -18,7 +18,7 @@ PieceLargeElement::PieceLargeElement(const Piece& piece) : RootElement("Piece_" 
   icon->SetParent(*bg);
   prizeui::FillFromUrl(*icon, piece.icon, {321, 321});
 
-  label = prizeui::Label("Label", piece.name.value_or(""), 48, engine::TextAnchor::MiddleCenter, {320, 120},
+  label = prizeui::Label("Label", piece.name.value_or(""), 48, engine::TextAnchor::MiddleCenter, {320, 60},
                          prizeui::Hex("#8340D6"));
   label->SetBestFit(true);
   label->SetMinFontSize(24);

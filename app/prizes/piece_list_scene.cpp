@@ -55,7 +55,8 @@ void PieceListScene::LoadUI() {
     card->SetParent(*grid);
     cards.push_back(card);
   }
-  content.SetSize({1125, title->size().y + 310 + rows * 786.0f});
+  // The content spans the view's width; only its height is set.
+  content.rectTransform().SetSizeDelta({0, title->size().y + 310 + rows * 786.0f});
 
   auto border = std::make_shared<ImageElement>("Border", "Textures/SlotMachineScene/gold_border");
   border->SetAnchor({0, 0}, {1, 1});

@@ -18,7 +18,8 @@ std::shared_ptr<TextElement> Label(const std::string& id, const std::string& tex
   t->SetAlignment(alignment);
   t->SetColor(color);
   t->SetText(text);
-  t->SetFitSize(size);
+  if (size.x == TextElement::kFitToText || size.y == TextElement::kFitToText) t->SetFitSize(size);
+  else t->SetSize(size);
   return t;
 }
 

@@ -50,6 +50,16 @@ float PixelsPerUnitAt(const Mat4& m) {
 void DrawTextMesh(DrawList& out, const TextMesh& tm, const Mat4& m, float nearClip) {
   TextMesh::Quad quad = tm.Build(PixelsPerUnitAt(m));
   if (!quad.texture || tm.color.a <= 0) return;
+  if (tm.cullBackFaces) {
+    // Facing the camera, the quad's corners run clockwise on screen (y down).
+    Rect r = quad.rect;
+    Vec2 p0, p1, p2;
+    if (!ScreenSpace::Project(m, {r.x, r.y}, p0, nearClip) || !ScreenSpace::Project(m, {r.x + r.width, r.y}, p1, nearClip) ||
+        !ScreenSpace::Project(m, {r.x, r.y + r.height}, p2, nearClip))
+      return;
+    Vec2 a = p1 - p0, b = p2 - p0;
+    if (a.x * b.y - a.y * b.x >= 0) return;
+  }
   DrawWorldQuad(out, quad.texture, WorldQuad{quad.rect, {0, 0}, {1, 1}, Color(1, 1, 1, tm.color.a)}, m, nearClip);
 }
 

@@ -26,6 +26,8 @@ class TextMesh : public Component {
   Color color;
   bool richText = true;
   int sortingOrder = 0;
+  // Seen from behind, text reads mirrored: by default it is then not drawn at all.
+  bool cullBackFaces = true;
 
   // World units per font pixel.
   float unitsPerFontPixel() const { return characterSize / 10; }

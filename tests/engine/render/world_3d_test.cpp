@@ -187,6 +187,13 @@ TEST_F(World3dTest, TextMeshHangsBelowItsAnchorCentredAndTurnsWithItsNode) {
   Draw();
   auto turned = box();
   EXPECT_NEAR(turned[2] - turned[0], flatWidth * std::cos(72 * kDegToRad), 6);
+  // From behind it would read mirrored: not drawn, unless asked for.
+  n->SetLocalEulerAngles({0, 180, 0});
+  Draw();
+  EXPECT_LT(box()[2], 0) << "the back of a text draws nothing";
+  tm->cullBackFaces = false;
+  Draw();
+  EXPECT_NEAR(box()[2] - box()[0], flatWidth, 4) << "mirrored, at its full width";
   n->SetLocalEulerAngles({0, 0, 0});
   tm->color.a = 0;
   Draw();

@@ -1,7 +1,5 @@
 #include "app/dev/dev_start_scene.h"
 
-#include "app/prizes/slot_machine_scene.h"
-
 #include "app/game/game_scene.h"
 #include "app/host/bridge.h"
 #include "app/net/client.h"
@@ -118,20 +116,7 @@ void DevStartScene::LoadConfig() {
       return;
     }
     signedIn = true;
-    if (thenOpen.empty()) {
-      GoGameScene();
-      return;
-    }
-    // The prize scenes read what the menu loads in advance: the lottery's cards, the prizes.
-    Client::only(GetMyBehaviour()).LotteryStatus([this, alive](bool) {
-      if (alive.expired()) return;
-      Client::only(GetMyBehaviour()).SlotMachineInfo([this, alive](bool ok, std::optional<std::vector<Piece>> list) {
-        if (alive.expired()) return;
-        if (ok && list)
-          for (auto& p : *list) SlotMachineScene::onlinePieces.push_back(std::make_shared<Piece>(p));
-        ChangeScene(thenOpen);
-      });
-    });
+    GoGameScene();
   });
 }
 

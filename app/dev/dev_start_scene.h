@@ -22,8 +22,6 @@ class DevStartScene : public RootScene {
   std::shared_ptr<ButtonElement> tapArea;  // the whole screen, when a tap is offered
   // The sign-in and configuration are done for this run of the app.
   static inline bool signedIn = false;
-  // The scene opened (by name) once signed in; the knife game when empty.
-  static inline std::string thenOpen;
 
   void LoadUI() override;
   void OnStart() override;

@@ -58,15 +58,6 @@ engine::Task WindowDemoScene::PushAndPop() {
   engine::Log::Info("Window popped");
 }
 
-namespace {
-ScriptAdder StartThen(const std::string& scene) {
-  return [scene](engine::Node& n) {
-    DevStartScene::thenOpen = scene;
-    n.AddComponent<DevStartScene>();
-  };
-}
-}  // namespace
-
 const std::map<std::string, ScriptAdder>& StartScripts() {
   static const std::map<std::string, ScriptAdder> scripts = [] {
     std::map<std::string, ScriptAdder> all = {
@@ -76,10 +67,6 @@ const std::map<std::string, ScriptAdder>& StartScripts() {
         {"DevStartScene", [](engine::Node& n) { n.AddComponent<DevStartScene>(); }},
         // The game needs a signed-in player: sign in first, then open it.
         {"GameScene", [](engine::Node& n) { n.AddComponent<DevStartScene>(); }},
-        // So are the prize games, opened by name once signed in.
-        {"SlotMachineScene", StartThen("SlotMachineScene")},
-        {"PieceListScene", StartThen("PieceListScene")},
-        {"LotteryScene", StartThen("LotteryScene")},
     };
     AddFrameDemoScripts(all);
     return all;

@@ -286,6 +286,9 @@ void SlotMachineScene::ConfigPiecesBubble() {
   }
   pieceSerialWidth = (pieceMargin + pieceSize.x) * static_cast<float>(entries.size());
   scrollView->content->SetSize({500000, 1});
+  // The position is a fraction of what the view can scroll: the view must have its real
+  // width first (before the first frame the canvas is not yet fitted to the screen).
+  engine::LayoutSystem::RunPass();
   float start = pieceSerialWidth * std::floor(250000 / pieceSerialWidth) / 500000;
   scrollView->scrollRect->SetHorizontalNormalizedPosition(start);
   if (!mScrollBound) {

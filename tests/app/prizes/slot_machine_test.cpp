@@ -90,6 +90,42 @@ TEST_F(SlotMachineTest, OnePieceMakesEightBubblesAndEightRows) {
   EXPECT_TRUE(machine->hand && machine->hand->active());
 }
 
+TEST_F(SlotMachineTest, CarouselRidesA500000WideContentAndItsBubblesBobOnA1200FramePeriod) {
+  OpenMachine();
+  EXPECT_FLOAT_EQ(machine->scrollView->content->size().x, 500000);
+  const float S = machine->pieceSerialWidth;
+  EXPECT_NEAR(machine->scrollView->scrollRect->horizontalNormalizedPosition() * 500000,
+              S * std::floor(250000 / S), 1.0f) << "near the middle, at phase 0";
+  // Dragged by a whole serial width the bubbles stand where they stood.
+  float x0 = machine->pieceElements[0]->GetLocalPosition().x;
+  machine->UpdatePiecesBubblePosition(S * std::floor(250000 / S) + S);
+  EXPECT_NEAR(machine->pieceElements[0]->GetLocalPosition().x, x0, 0.05f);
+  machine->UpdatePiecesBubblePosition(S * std::floor(250000 / S) + 40);
+  EXPECT_NEAR(machine->pieceElements[0]->GetLocalPosition().x, x0 - 40, 0.05f);
+  // Each bubble's background bobs 20 up and down; the next one starts a quarter period on.
+  auto* b0 = machine->pieceElements[0]->bg->GetComponent<PieceElementBehaviour>();
+  auto* b1 = machine->pieceElements[1]->bg->GetComponent<PieceElementBehaviour>();
+  ASSERT_TRUE(b0 && b1);
+  EXPECT_EQ(b1->myOffset, b0->myOffset + 1);
+  EXPECT_EQ(PieceElementBehaviour::duration, 1200);
+  auto expected = [](int32_t cur) {
+    return static_cast<float>(std::sin(static_cast<double>(cur % 1200) / 1200 * 6.283185307179586) * 20);
+  };
+  for (int f = 0; f < 6; ++f) {
+    int32_t cur = b0->cur;
+    float before = machine->pieceElements[0]->bg->GetLocalPosition().y;
+    Frames(1);
+    float after = machine->pieceElements[0]->bg->GetLocalPosition().y;
+    if (cur % 2 == 0) {
+      EXPECT_NEAR(after, expected(cur), 1e-4) << "frame " << f;
+    } else {
+      EXPECT_EQ(after, before) << "moved only every second frame";
+    }
+    EXPECT_EQ(b0->cur, cur + 1);
+  }
+  EXPECT_EQ((b1->cur - b0->cur), 300) << "a quarter of 1200 frames apart";
+}
+
 TEST_F(SlotMachineTest, ColumnsStartFifteenFramesApartAndAllReachSeventyAtFrameSixty) {
   OpenMachine();
   Frames(5);

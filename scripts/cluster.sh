@@ -128,6 +128,7 @@ defaults
   option forwardfor
 frontend game
   $bind
+  monitor-uri /cluster-proxy-alive
   default_backend instances
 backend instances
   balance roundrobin
@@ -137,11 +138,21 @@ $backends
 CFG
 haproxy -f "$dir/haproxy.cfg" -db >"$dir/haproxy.log" 2>&1 &
 pids+=($!)
-# The URL is printed only once the proxy takes connections (a loaded machine is slow to start it).
+# The URL is printed only once the proxy answers (a loaded machine is slow to start it). The
+# proxy answers its own check URI itself: a connection alone could reach some other program that
+# holds the port, while HAProxy, unable to bind it, is on its way out.
+proxy_answers() {
+  local request=$'GET /cluster-proxy-alive HTTP/1.0\r\n\r\n'
+  if [ "$tls" = 1 ]; then
+    printf '%s' "$request" | timeout 2 openssl s_client -connect "127.0.0.1:$port" -quiet 2>/dev/null | head -n 1 | grep -q ' 200 '
+  else
+    (exec 3<>"/dev/tcp/127.0.0.1/$port" && printf '%s' "$request" >&3 && timeout 2 head -n 1 <&3 | grep -q ' 200 ') 2>/dev/null
+  fi
+}
 listening=0
 for _ in $(seq 1 200); do
   kill -0 "${pids[-1]}" 2>/dev/null || break
-  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then listening=1; break; fi
+  if proxy_answers; then listening=1; break; fi
   sleep 0.05
 done
 [ "$listening" = 1 ] || { echo "cluster.sh: HAProxy did not start:" >&2; cat "$dir/haproxy.log" >&2; exit 1; }

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -36,14 +37,25 @@ int FreePort() {
   return ntohs(addr.sin_port);
 }
 
-TEST(ClusterScriptTest, PrintsOneUrlThatServesAndStopsEverythingOnExit) {
-  if (!std::filesystem::exists("/usr/sbin/haproxy")) GTEST_SKIP() << "haproxy is not installed";
-  const int port = FreePort();
-  const std::string errPath = std::filesystem::temp_directory_path() / ("woodspin-cluster-script-" + std::to_string(getpid()));
+// One run of the script; its process group goes with it whatever way the test ends.
+struct ScriptRun {
+  pid_t pid = -1;
+  std::string firstLine;
+  std::string err;
+  bool reaped = false;
+  ~ScriptRun() {
+    if (pid <= 0) return;
+    kill(-pid, SIGKILL);  // nothing should be left, but never leave a stray behind
+    if (!reaped) waitpid(pid, nullptr, 0);
+  }
+};
+
+// Starts the script on `port` and reads the first line it prints (empty when it gave up).
+void StartScript(ScriptRun& run, int port, const std::string& errPath) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
+  run.pid = fork();
+  if (run.pid == 0) {
     setpgid(0, 0);
     dup2(out[1], STDOUT_FILENO);
     FILE* err = std::fopen(errPath.c_str(), "w");
@@ -55,17 +67,35 @@ TEST(ClusterScriptTest, PrintsOneUrlThatServesAndStopsEverythingOnExit) {
     execl("/bin/bash", "bash", script.c_str(), "--instances", "2", "--port", portText.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  setpgid(run.pid, run.pid);  // also here, so a kill of the group never misses an early child
   close(out[1]);
-  std::string line;
   char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+  while (read(out[0], &c, 1) == 1 && c != '\n') run.firstLine.push_back(c);
   close(out[0]);
   std::ifstream errIn(errPath);
   std::stringstream err;
   err << errIn.rdbuf();
-  ASSERT_EQ(line, "http://127.0.0.1:" + std::to_string(port) + "/") << err.str();
+  run.err = err.str();
+}
+
+TEST(ClusterScriptTest, PrintsOneUrlThatServesAndStopsEverythingOnExit) {
+  if (!std::filesystem::exists("/usr/sbin/haproxy")) GTEST_SKIP() << "haproxy is not installed";
+  const std::string errPath = std::filesystem::temp_directory_path() / ("woodspin-cluster-script-" + std::to_string(getpid()));
+  // The free port is free only when asked: another test's server may take it before HAProxy
+  // binds it, and the script then refuses to start. Another port is then tried.
+  std::optional<ScriptRun> attempt;
+  int port = 0;
+  for (int tries = 0; tries < 3; ++tries) {
+    port = FreePort();
+    attempt.emplace();
+    StartScript(*attempt, port, errPath);
+    if (!attempt->firstLine.empty() || attempt->err.find("HAProxy did not start") == std::string::npos) break;
+  }
+  ScriptRun& run = *attempt;
+  ASSERT_EQ(run.firstLine, "http://127.0.0.1:" + std::to_string(port) + "/") << run.err;
+  const pid_t pid = run.pid;
   std::smatch folder;
-  std::string errText = err.str();
+  std::string errText = run.err;
   ASSERT_TRUE(std::regex_search(errText, folder, std::regex("logs in (\\S+)"))) << errText;
 
   // Signed GETs through the proxy, answered by both instances in turn.
@@ -87,11 +117,11 @@ TEST(ClusterScriptTest, PrintsOneUrlThatServesAndStopsEverythingOnExit) {
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
+  run.reaped = true;
   EXPECT_FALSE(std::filesystem::exists(folder[1].str()));
   httplib::Client after("127.0.0.1", port);
   after.set_connection_timeout(1, 0);
   EXPECT_FALSE(after.Get("/areas"));
-  kill(-pid, SIGKILL);  // nothing should be left, but never leave a stray behind
   std::filesystem::remove(errPath);
 }
 

@@ -38,8 +38,8 @@ void SlotMachineScene::ConfigSlotMachine() {
   for (int column = 0; column < 3; ++column) {
     std::vector<PiecePtr> list;
     for (auto& c : candidates) {
-      std::uniform_int_distribution<size_t> at(0, list.size());
-      list.insert(list.begin() + static_cast<std::ptrdiff_t>(at(random)), c);
+      const int32_t at = random.Next(static_cast<int32_t>(list.size()) + 1);
+      list.insert(list.begin() + at, c);
     }
     allPieces.push_back(std::move(list));
   }
@@ -187,8 +187,7 @@ void SlotMachineScene::ApplyResult(const std::string& code, int32_t num) {
   std::vector<PiecePtr> candidates = allPieces[0];
   for (size_t i = 0; i < 3; ++i) {
     if (candidates.empty()) break;
-    std::uniform_int_distribution<size_t> pick(0, candidates.size() - 1);
-    size_t k = pick(random);
+    size_t k = static_cast<size_t>(random.Next(static_cast<int32_t>(candidates.size())));
     const auto& column = allPieces[i];
     int32_t found = -1;
     if (resultCode == "currency") {

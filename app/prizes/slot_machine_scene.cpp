@@ -29,10 +29,7 @@ const std::vector<std::string>& SlotMachineScene::DecorationIcons() {
   return icons;
 }
 
-SlotMachineScene::SlotMachineScene() {
-  // Its own generator, so the reels' draws do not shift anything else's.
-  random.seed(static_cast<uint32_t>(engine::Random::Range(0, 0x7fffffff)));
-}
+SlotMachineScene::SlotMachineScene() = default;
 
 void SlotMachineScene::LoadUI() {
   MyScene::LoadUI();

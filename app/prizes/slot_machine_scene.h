@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -60,7 +59,7 @@ class SlotMachineScene : public MyScene {
   float columnHeight = 0;
   std::vector<std::shared_ptr<ImageElement>> itemList;
   std::map<std::string, engine::SpritePtr> spriteDict;
-  std::mt19937 random;
+  engine::RandomGenerator random{"SlotMachineScene"};  // reel orders and stop rows
 
   std::array<float, 3> slotMachineOffset{0, 0, 0};
   std::array<float, 3> slotMachineStopOffset{0, 0, 0};

@@ -14,6 +14,12 @@ struct ProgramRun {
   std::string output;  // stdout and stderr
 };
 
+// A release build talks only to the product's server and refuses `--server`: a run against a
+// server the test starts needs a development build. Such tests skip with this reason.
+inline bool AppAcceptsLocalServer() { return WOODSPIN_APP_ACCEPTS_LOCAL_SERVER; }
+inline constexpr const char* kReleaseBuildTalksOnlyToTheProduct =
+    "a release build talks only to the product's server (--server is refused)";
+
 // `env` (assignments such as "A=1 B=2") goes before the program on the shell line.
 inline ProgramRun RunApp(const std::string& args, const std::string& env = "") {
   ProgramRun r;

@@ -79,6 +79,7 @@ class FirstRoundTest : public ::testing::TestWithParam<RewardCase> {
 };
 
 TEST_P(FirstRoundTest, TheAppPlaysThroughTheBossLevelAndIsPaidTheRoundRewardOnce) {
+  if (!apptest::AppAcceptsLocalServer()) GTEST_SKIP() << apptest::kReleaseBuildTalksOnlyToTheProduct;
   const RewardCase& c = GetParam();
   server_test::ServerProcess server((dir / "server").string());
   ASSERT_EQ(server.Url().rfind("http://127.0.0.1:", 0), 0u) << server.Url();

@@ -75,6 +75,7 @@ struct SlowServerCase {
 class SlowServerTest : public RepeatRunTest, public ::testing::WithParamInterface<SlowServerCase> {};
 
 TEST_P(SlowServerTest, TheSameSeedInputAndCommandGiveTheSameRunHoweverSlowTheServer) {
+  if (!apptest::AppAcceptsLocalServer()) GTEST_SKIP() << apptest::kReleaseBuildTalksOnlyToTheProduct;
   const SlowServerCase& c = GetParam();
   // A hand-written script: throws by the tap area's node, and a back press at the end.
   std::ofstream(dir / "throws.txt") << "# throw knives at a steady beat\n"
@@ -149,6 +150,7 @@ e2e::Seam SeamIn(const fs::path& png) {
 }
 
 TEST_F(RepeatRunTest, GalleryAndWinWindowPicturesHaveNoSeams) {
+  if (!apptest::AppAcceptsLocalServer()) GTEST_SKIP() << apptest::kReleaseBuildTalksOnlyToTheProduct;
   auto gallery = apptest::RunApp("--headless --seed 3 --scene Gallery --screenshot " + (dir / "gallery.png").string() +
                                      " --at Gallery+30",
                                  Env("gallery"));
@@ -182,6 +184,7 @@ TEST_F(RepeatRunTest, HeadlessPicturesAreTheWindowsPictures) {
 }
 
 TEST_F(RepeatRunTest, ARecordedWindowRunReplayedHeadlessReachesTheSameHash) {
+  if (!apptest::AppAcceptsLocalServer()) GTEST_SKIP() << apptest::kReleaseBuildTalksOnlyToTheProduct;
   if (!HaveXvfb()) GTEST_SKIP() << "no Xvfb on this machine";
   const fs::path recording = dir / "played.txt";
   // The window's player is the autoplayer: its taps go through the window's input queue and

@@ -80,6 +80,7 @@ void Node::Adopt(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->mNode = this;
   mComponents.push_back(std::move(c));
+  ForgetLookups();
   if (activeInHierarchy()) {
     raw->mCreated = true;
     raw->OnCreated();
@@ -99,8 +100,10 @@ void Node::DestroyComponent(Component* c) {
     c->OnDisabled();
   }
   c->mDestroyed = true;
+  ForgetLookups();
   c->StopAllTasks();
   if (c->mCreated) c->OnDestroyed();
+  it = std::find_if(mComponents.begin(), mComponents.end(), [c](auto& p) { return p.get() == c; });
   auto owned = std::move(*it);
   mComponents.erase(std::find_if(mComponents.begin(), mComponents.end(),
                                  [](auto& p) { return p == nullptr; }));
@@ -178,7 +181,10 @@ void Node::SetSceneRecursive(Scene* scene) {
   for (auto& c : mChildren) c->SetSceneRecursive(scene);
 }
 
-void Node::TouchTransform() { ++mTransformRevision; }
+void Node::TouchTransform() {
+  ++mTransformRevision;
+  ++sTransformChanges;
+}
 
 Vec3 Node::localPosition() const {
   if (!mRect) return mPosition;
@@ -277,6 +283,7 @@ void Node::DestroyNow() {
     for (auto& c : n->mComponents)
       if (!c->mDestroyed) {
         c->mDestroyed = true;
+        n->ForgetLookups();
         c->StopAllTasks();
         if (c->mCreated) c->OnDestroyed();
       }
@@ -286,6 +293,7 @@ void Node::DestroyNow() {
   for (Node* n : order) {
     for (auto& c : n->mComponents) loop.Bury(std::move(c));
     n->mComponents.clear();
+    n->ForgetLookups();
     for (auto& a : n->mAttachments) loop.Bury(std::move(a));
     n->mAttachments.clear();
   }

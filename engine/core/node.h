@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -68,6 +69,9 @@ class Node : public std::enable_shared_from_this<Node> {
   void SetWorldRotationZ(float degrees);
   Vec3 LossyScale() const;
   uint64_t transformRevision() const { return mTransformRevision; }
+  // Transform changes of every node so far (rectangle changes included): equal counts mean
+  // no node moved in between.
+  static uint64_t transformChangeCount() { return sTransformChanges; }
 
   bool hasRectTransform() const { return static_cast<bool>(mRect); }
   RectTransform& rectTransform();  // added on first use
@@ -83,17 +87,15 @@ class Node : public std::enable_shared_from_this<Node> {
   }
   template <class T>
   T* GetComponent() const {
-    for (auto& c : mComponents)
-      if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    const auto& hits = Lookup<T>();
+    return hits.empty() ? nullptr : static_cast<T*>(hits.front());
   }
   template <class T>
   std::vector<T*> GetComponents() const {
+    const auto& hits = Lookup<T>();
     std::vector<T*> out;
-    for (auto& c : mComponents)
-      if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    out.reserve(hits.size());
+    for (void* h : hits) out.push_back(static_cast<T*>(h));
     return out;
   }
   // This node or the nearest ancestor with a T.
@@ -131,6 +133,25 @@ class Node : public std::enable_shared_from_this<Node> {
   friend class RectTransform;
   explicit Node(std::string name);
   void Adopt(std::unique_ptr<Component> c);
+  // Look-ups by type are remembered until the node's components change, so a frame's many
+  // GetComponent calls cost a scan of a short list, not a dynamic_cast per component.
+  struct LookupEntry {
+    const std::type_info* type;
+    std::vector<void*> hits;  // the components that are a T, in order, as T*
+  };
+  template <class T>
+  const std::vector<void*>& Lookup() const {
+    const std::type_info& type = typeid(T);
+    for (auto& e : mLookup)
+      if (*e.type == type) return e.hits;
+    LookupEntry e{&type, {}};
+    for (auto& c : mComponents)
+      if (!c->destroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) e.hits.push_back(t);
+    mLookup.push_back(std::move(e));
+    return mLookup.back().hits;
+  }
+  void ForgetLookups() { mLookup.clear(); }
   void TouchTransform();
   void NotifyActivation(bool nowActive);  // subtree hooks when activeInHierarchy flips
   void MarkDestroyed();
@@ -151,6 +172,8 @@ class Node : public std::enable_shared_from_this<Node> {
   std::unique_ptr<RectTransform> mRect;
   std::vector<std::unique_ptr<Component>> mComponents;
   std::vector<std::shared_ptr<void>> mAttachments;
+  mutable std::vector<LookupEntry> mLookup;
+  static inline uint64_t sTransformChanges = 0;
 };
 
 }  // namespace engine

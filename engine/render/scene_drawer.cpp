@@ -75,9 +75,8 @@ void DrawCanvas(DrawList& out, const Canvas& canvas, Scratch& scratch) {
     for (auto* mask : n.GetComponents<Mask>())
       if (mask->enabled() && !mask->showMaskGraphic) hideOwn = true;
     if (hideOwn) return true;
-    for (auto& c : n.components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
-      if (!g || !g->enabled() || g->destroyed()) continue;
+    for (Graphic* g : n.GetComponents<Graphic>()) {
+      if (!g->enabled() || g->destroyed()) continue;
       if (auto* text = dynamic_cast<Text*>(g)) text->SetPixelScale(pixelScale);
       g->BuildMesh(scratch.mesh);
       const auto& mv = scratch.mesh.vertices;

@@ -239,18 +239,12 @@ struct LayoutPassState {
   int handler = 0;
 };
 
-uint64_t SubtreeRevision(Node& n) {
-  uint64_t sum = n.transformRevision();
-  if (auto* rt = n.rectTransformIfAny()) sum += rt->revision();
-  for (auto& c : n.children()) sum += SubtreeRevision(*c);
-  return sum;
-}
-
 // Children first, so a group sees its children's fitted sizes; then the node's own fitter
 // (its size follows its content), then its group (the children follow its size).
 void LayoutNode(Node& n) {
   if (!n.activeSelf() || n.destroyed()) return;
-  for (auto& c : std::vector<NodePtr>(n.children())) LayoutNode(*c);
+  // Laying out moves nodes but never adds, removes or reorders them.
+  for (size_t i = 0; i < n.children().size(); ++i) LayoutNode(*n.children()[i]);
   for (auto* f : n.GetComponents<ContentSizeFitter>())
     if (f->enabled()) f->Apply();
   for (auto* g : n.GetComponents<LayoutGroup>())
@@ -266,11 +260,9 @@ void LayoutSystem::RunPass() {
   // Sizes can flow both ways (a stretched text inside a fitted parent), so repeat until the
   // tree settles; two or three rounds are the usual case.
   for (int round = 0; round < 4; ++round) {
-    uint64_t before = 0, after = 0;
-    for (auto& r : roots) before += SubtreeRevision(*r);
+    uint64_t before = Node::transformChangeCount();
     for (auto& r : roots) LayoutNode(*r);
-    for (auto& r : roots) after += SubtreeRevision(*r);
-    if (before == after) break;
+    if (Node::transformChangeCount() == before) break;
   }
 }
 

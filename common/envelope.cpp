@@ -107,7 +107,8 @@ std::optional<Json> SealEnvelope(Json common, const Json& data, std::string_view
   return common;
 }
 
-std::optional<OpenedEnvelope> OpenEnvelope(const Json& body, const RsaKey& privateKey, std::string* error) {
+std::optional<OpenedEnvelope> OpenEnvelope(const Json& body, const RsaKey& privateKey, std::string* error,
+                                           std::size_t maxDepth, bool* tooDeep) {
   if (!body.is_object()) {
     Fail(error, "body is not an object");
     return std::nullopt;
@@ -137,7 +138,7 @@ std::optional<OpenedEnvelope> OpenEnvelope(const Json& body, const RsaKey& priva
     Fail(error, "\"cipher\" does not decrypt under the request key");
     return std::nullopt;
   }
-  std::optional<Json> data = ParseJson(*plain);
+  std::optional<Json> data = ParseJsonLimited(*plain, maxDepth, tooDeep);
   if (!data || !data->is_object()) {
     Fail(error, "\"cipher\" does not hold a JSON object");
     return std::nullopt;

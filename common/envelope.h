@@ -61,8 +61,11 @@ struct OpenedEnvelope {
 };
 
 // Reads an encrypted envelope with the server's private key: unwraps "key", decrypts and
-// parses "cipher" (which must hold a JSON object). An envelope without a key is refused.
+// parses "cipher" (which must hold a JSON object nested at most `maxDepth` deep; *tooDeep says
+// when that was the trouble). An envelope without a key is refused.
 std::optional<OpenedEnvelope> OpenEnvelope(const Json& body, const RsaKey& privateKey,
-                                           std::string* error = nullptr);
+                                           std::string* error = nullptr,
+                                           std::size_t maxDepth = kMaxJsonDepth,
+                                           bool* tooDeep = nullptr);
 
 }  // namespace common

@@ -36,6 +36,13 @@ inline constexpr const char* kNotEarned = "REWARD.NOT.EARNED";
 inline constexpr const char* kBettingClosed = "BETTING.NOT.OPEN";
 inline constexpr const char* kAllOwned = "ALL.WEAPONS.OWNED";
 inline constexpr const char* kInviteInvalid = "INVITE.CODE.INVALID";
+inline constexpr const char* kTooDeep = "REQUEST.TOO.DEEP";
+inline constexpr const char* kRateLimited = "RATE.LIMITED";
+inline constexpr const char* kEventTooLarge = "EVENT.TOO.LARGE";
+inline constexpr const char* kEventLimit = "EVENT.LIMIT.REACHED";
+inline constexpr const char* kAdViewMissing = "AD.VIEW.NOT.FOUND";
+inline constexpr const char* kSignInInvalid = "SIGNIN.TOKEN.INVALID";
+inline constexpr const char* kNoticeInvalid = "NOTICE.INVALID";
 inline constexpr const char* kInternal = "SERVER.ERROR";
 }  // namespace codes
 

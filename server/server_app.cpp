@@ -4,7 +4,23 @@
 #include "server/store/postgres_store.h"
 #include "server/store/sqlite_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace server {
+namespace {
+
+// The store holds accounts, orders with e-mail addresses and the ledger: owner-only, like its
+// folder. SQLite gives its -wal and -shm files the mode of the database file.
+void MakeOwnerOnly(const std::string& path, bool create) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
+  if (fd < 0) return;
+  ::fchmod(fd, 0600);
+  ::close(fd);
+}
+
+}  // namespace
 
 std::string StorePath(const std::string& dataDir) { return dataDir + "/woodspin.sqlite"; }
 
@@ -15,10 +31,14 @@ std::unique_ptr<store::Store> OpenDataStore(const std::string& dataDir, const Se
     options.conninfo = settings.storePostgres;
     return store::OpenPostgresStore(options);
   }
+  const std::string path = StorePath(dataDir);
+  MakeOwnerOnly(path, true);
   store::SqliteOptions options;
   options.synchronous = settings.storeSynchronous;
   options.cacheKib = settings.storeCacheMib * 1024;
-  return store::OpenSqliteStore(StorePath(dataDir), options);
+  std::unique_ptr<store::Store> opened = store::OpenSqliteStore(path, options);
+  for (const char* suffix : {"-wal", "-shm"}) MakeOwnerOnly(path + suffix, false);
+  return opened;
 }
 
 ServerApp::ServerApp(Settings settings, const std::string& dataDir, const Clock& clock)

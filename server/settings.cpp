@@ -153,6 +153,31 @@ void ReadEconomy(const Json& e, Economy& out) {
   }
 }
 
+void ReadLimits(const Json& l, Limits& out) {
+  const std::string w = "limits";
+  Read(l, "jsonMaxDepth", out.jsonMaxDepth, w);
+  Read(l, "eventMaxBytes", out.eventMaxBytes, w);
+  Read(l, "eventsPerDayPerPlayer", out.eventsPerDayPerPlayer, w);
+  Read(l, "anonymousEventsPerDay", out.anonymousEventsPerDay, w);
+  Read(l, "eventsPerMinutePerPlayer", out.eventsPerMinutePerPlayer, w);
+  Read(l, "eventsPerMinutePerAddress", out.eventsPerMinutePerAddress, w);
+  Read(l, "writesPerMinutePerPlayer", out.writesPerMinutePerPlayer, w);
+  Read(l, "writesPerMinutePerAddress", out.writesPerMinutePerAddress, w);
+  Read(l, "getsPerMinutePerAddress", out.getsPerMinutePerAddress, w);
+  Read(l, "invitationRewardsPerDay", out.invitationRewardsPerDay, w);
+  Read(l, "trustedProxies", out.trustedProxies, w);
+  // Our own requests nest three deep; below that the app could not be served at all.
+  if (out.jsonMaxDepth < 4 || out.jsonMaxDepth > static_cast<int>(common::kMaxJsonDepth)) {
+    Bad(w + ".jsonMaxDepth", "must be 4 to " + std::to_string(common::kMaxJsonDepth));
+  }
+  if (out.eventMaxBytes < 1 || out.eventMaxBytes > 60000) Bad(w + ".eventMaxBytes", "must be 1 to 60000");
+  for (int v : {out.eventsPerDayPerPlayer, out.anonymousEventsPerDay, out.eventsPerMinutePerPlayer,
+                out.eventsPerMinutePerAddress, out.writesPerMinutePerPlayer, out.writesPerMinutePerAddress,
+                out.getsPerMinutePerAddress, out.invitationRewardsPerDay}) {
+    if (v < 0) Bad(w, "limits must not be negative");
+  }
+}
+
 }  // namespace
 
 Settings ParseSettings(std::string_view jsonText) {
@@ -185,6 +210,7 @@ Settings ParseSettings(std::string_view jsonText) {
   if (s.storeCacheMib < 1 || s.storeCacheMib > 65536) Bad("store.cacheMib", "must be 1 to 65536");
   if (j.contains("globalConfig")) s.globalConfig = Section(j, "globalConfig", "");
   ReadEconomy(Section(j, "economy", ""), s.economy);
+  ReadLimits(Section(j, "limits", ""), s.limits);
 
   if (s.getSalts.empty()) Bad("getSalts", "is empty");
   for (const auto& salt : s.getSalts) {

@@ -93,6 +93,22 @@ struct HttpLimits {
   int maxConnections = 50000;
 };
 
+// Abuse limits. A limit of 0 switches that limit off. Rates are counted per server instance in
+// fixed one-minute windows; daily counts are kept in the store.
+struct Limits {
+  int jsonMaxDepth = 16;                // nesting of any JSON body (REQUEST.TOO.DEEP)
+  int eventMaxBytes = 2000;             // "content" of one event (EVENT.TOO.LARGE)
+  int eventsPerDayPerPlayer = 500;      // stored events of one account a day (EVENT.LIMIT.REACHED)
+  int anonymousEventsPerDay = 10000;    // stored events before sign-in, all addresses together
+  int eventsPerMinutePerPlayer = 30;    // (RATE.LIMITED, also the four below)
+  int eventsPerMinutePerAddress = 60;
+  int writesPerMinutePerPlayer = 120;   // POSTs other than events
+  int writesPerMinutePerAddress = 600;
+  int getsPerMinutePerAddress = 600;
+  int invitationRewardsPerDay = 20;     // inviter rewards a day per inviter; later invitees still count
+  std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For names the client
+};
+
 struct Settings {
   std::string listen = "127.0.0.1";
   int port = 8640;
@@ -108,6 +124,7 @@ struct Settings {
   std::string storePostgres;        // a libpq connection string; empty: the SQLite file of the data folder
   common::Json globalConfig = common::Json::object();  // free-form members of the config blob
   Economy economy;
+  Limits limits;
 };
 
 // Reads settings from JSON text; throws std::runtime_error naming the bad member.

@@ -116,6 +116,11 @@ std::string ServerBinary() { return std::string(WOODSPIN_BINARY_DIR) + "/server/
 
 std::string WriteSettings(const std::string& folder, const common::Json& changes) {
   common::Json settings = *common::ParseJson(server::DevelopmentSettingsJson());
+  // The load comes from one address and a few players: the abuse limits would refuse it.
+  for (const char* rate : {"getsPerMinutePerAddress", "writesPerMinutePerAddress", "writesPerMinutePerPlayer",
+                           "eventsPerMinutePerAddress", "eventsPerMinutePerPlayer"}) {
+    settings["limits"][rate] = 0;
+  }
   for (auto it = changes.begin(); it != changes.end(); ++it) settings[it.key()] = it.value();
   std::string path = folder + "/server.json";
   std::ofstream out(path);

@@ -2,6 +2,7 @@
 
 #include "common/crypto.h"
 #include "server/api_error.h"
+#include "server/economy/daily_counts.h"
 #include "server/economy/fields.h"
 #include "server/economy/wallet.h"
 
@@ -36,7 +37,9 @@ common::Json Login(Context& ctx, const LoginRequest& request) {
     if (ctx.settings.economy.signupGems > 0) ChangeBalance(ctx, uid, ctx.settings.economy.signupGems, "signup");
   } else {
     uid = row->Int(0);
-    ctx.tx.Exec("UPDATE users SET tz = ?, last_login = ? WHERE id = ?", {std::int64_t{request.tzHours}, ctx.now, uid});
+    // A new zone counts from the account's next day: no zone change gains a daily claim.
+    WriteDayRule(ctx, uid, AskForZone(ReadDayRule(ctx, uid), request.tzHours, ctx.now));
+    ctx.tx.Exec("UPDATE users SET last_login = ? WHERE id = ?", {ctx.now, uid});
   }
   ctx.tx.Exec("INSERT INTO user_devices (user_id, udid, first_seen) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
               {uid, request.udid, ctx.now});

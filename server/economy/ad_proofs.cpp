@@ -2,6 +2,7 @@
 
 #include "common/ad_proof.h"
 #include "server/api_error.h"
+#include "server/economy/fields.h"
 
 #include <cstdlib>
 
@@ -18,7 +19,7 @@ void ConsumeAdProof(Context& ctx, std::int64_t uid, const common::Json& rewardPa
       !common::VerifyAdProof(*proof, ctx.settings.adProofKey)) {
     Refuse(codes::kAdProofInvalid);
   }
-  if (std::llabs(ctx.now - proof->timestamp) > ctx.settings.economy.adProofMaxAgeSeconds) {
+  if (!WithinSeconds(proof->timestamp, ctx.now, ctx.settings.economy.adProofMaxAgeSeconds)) {
     Refuse(codes::kAdProofInvalid);
   }
   if (ctx.tx.One("SELECT 1 FROM ad_proofs WHERE transaction_id = ?", {proof->transactionId})) {

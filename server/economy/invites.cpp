@@ -2,6 +2,7 @@
 
 #include "server/api_error.h"
 #include "server/economy/accounts.h"
+#include "server/economy/daily_counts.h"
 #include "server/economy/fields.h"
 #include "server/economy/messages.h"
 #include "server/economy/wallet.h"
@@ -22,9 +23,21 @@ common::Json WriteInviteCode(Context& ctx, std::int64_t uid, const common::Json&
   if (ctx.tx.One("SELECT 1 FROM invites WHERE invitee_id = ? AND inviter_id = ?", {inviter, uid})) {
     Refuse(codes::kInviteInvalid);  // two players cannot invite each other
   }
+  // An inviter is paid for at most so many invitees a day: accounts made by the dozen to enter
+  // one code still count as invitees, but pay nothing more.
+  std::int64_t inviterReward = e.inviterReward;
+  const std::int64_t cap = ctx.settings.limits.invitationRewardsPerDay;
+  if (inviterReward > 0 && cap > 0) {
+    const std::int64_t day = UserToday(ctx, inviter);
+    if (DailyCount(ctx, inviter, "invite_reward", day) >= cap) {
+      inviterReward = 0;
+    } else {
+      CountDaily(ctx, inviter, "invite_reward", day, cap);
+    }
+  }
   ctx.tx.Exec("INSERT INTO invites (invitee_id, inviter_id, ts, invitee_reward, inviter_reward) VALUES (?, ?, ?, ?, ?)",
-              {uid, inviter, ctx.now, e.inviteeReward, e.inviterReward});
-  if (e.inviterReward > 0) ChangeBalance(ctx, inviter, e.inviterReward, "invite_inviter", std::to_string(uid));
+              {uid, inviter, ctx.now, e.inviteeReward, inviterReward});
+  if (inviterReward > 0) ChangeBalance(ctx, inviter, inviterReward, "invite_inviter", std::to_string(uid));
   std::int64_t balance = Balance(ctx, uid);
   if (e.inviteeReward > 0) balance = ChangeBalance(ctx, uid, e.inviteeReward, "invite_invitee", std::to_string(uid));
   common::Json answer = AmountAnswer(e.inviteeReward, balance);
@@ -33,12 +46,12 @@ common::Json WriteInviteCode(Context& ctx, std::int64_t uid, const common::Json&
 }
 
 common::Json Invitees(Context& ctx, std::int64_t uid, std::int64_t pageNum, std::int64_t pageSize) {
-  CheckPage(pageNum, pageSize);
+  const std::int64_t offset = PageOffset(pageNum, pageSize);
   common::Json list = common::Json::array();
   for (const store::Row& row : ctx.tx.Query(
            "SELECT ts, invitee_id, inviter_reward FROM invites WHERE inviter_id = ? ORDER BY ts DESC, invitee_id DESC "
            "LIMIT ? OFFSET ?",
-           {uid, pageSize, (pageNum - 1) * pageSize})) {
+           {uid, pageSize, offset})) {
     common::Json item = common::Json::object();
     item["time"] = row.Int(0);
     item["name"] = DisplayName(ctx, row.Int(1));

@@ -201,11 +201,11 @@ common::Json CurrentBets(Context& ctx, std::int64_t uid) {
 }
 
 common::Json BetPage(Context& ctx, std::int64_t uid, std::int64_t pageNum, std::int64_t pageSize) {
-  CheckPage(pageNum, pageSize);
+  const std::int64_t offset = PageOffset(pageNum, pageSize);
   common::Json answer = common::Json::array();
   for (const store::Row& row : ctx.tx.Query(
            "SELECT period, number, amount, ts FROM bets WHERE user_id = ? ORDER BY id DESC LIMIT ? OFFSET ?",
-           {uid, pageSize, (pageNum - 1) * pageSize})) {
+           {uid, pageSize, offset})) {
     answer.push_back(BetItem(row));
   }
   return answer;

@@ -1,13 +1,10 @@
 #include "server/economy/messages.h"
 
 #include "server/api_error.h"
+#include "server/economy/fields.h"
 #include "server/economy/wallet.h"
 
 namespace server::economy {
-
-void CheckPage(std::int64_t pageNum, std::int64_t pageSize) {
-  if (pageNum < 1 || pageSize < 1 || pageSize > 200) Refuse(codes::kBadRequest);
-}
 
 std::int64_t PostMessage(Context& ctx, std::int64_t uid, const std::string& title, const std::string& content,
                          std::int64_t reward, const std::string& source) {
@@ -17,12 +14,12 @@ std::int64_t PostMessage(Context& ctx, std::int64_t uid, const std::string& titl
 }
 
 common::Json ListMessages(Context& ctx, std::int64_t uid, std::int64_t pageNum, std::int64_t pageSize) {
-  CheckPage(pageNum, pageSize);
+  const std::int64_t offset = PageOffset(pageNum, pageSize);
   common::Json answer = common::Json::array();
   for (const store::Row& row : ctx.tx.Query(
            "SELECT id, title, content, reward, source FROM messages WHERE user_id = ? AND read_at IS NULL "
            "ORDER BY id LIMIT ? OFFSET ?",
-           {uid, pageSize, (pageNum - 1) * pageSize})) {
+           {uid, pageSize, offset})) {
     common::Json item = common::Json::object();
     item["id"] = row.Int(0);
     item["title"] = row.Text(1);

@@ -18,7 +18,4 @@ common::Json ListMessages(Context& ctx, std::int64_t uid, std::int64_t pageNum, 
 // POST read_message: marks the ids of "messageIdList" read and credits their rewards once.
 common::Json ReadMessages(Context& ctx, std::int64_t uid, const common::Json& data);
 
-// Page bounds shared by every paged list: refuses a page below 1 or a size outside 1..200.
-void CheckPage(std::int64_t pageNum, std::int64_t pageSize);
-
 }  // namespace server::economy

@@ -1,6 +1,7 @@
 #include "server/economy/scheduler.h"
 
 #include "server/economy/lucky_number.h"
+#include "server/economy/replay_guard.h"
 #include "server/economy/slot_machine.h"
 #include "server/log.h"
 
@@ -29,6 +30,7 @@ void RunDueJobs(store::Store& store, const Settings& settings, std::int64_t now)
     if (int n = DrawClosedPools(ctx)) LogLine("drew " + std::to_string(n) + " lucky-number period(s)");
   });
   Job(store, settings, now, "pieces", [](Context& ctx) { RunPieceDraws(ctx); });
+  Job(store, settings, now, "replay guard", [](Context& ctx) { ForgetPassedRequests(ctx.tx, ctx.now); });
 }
 
 void Scheduler::Start() {

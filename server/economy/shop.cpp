@@ -67,12 +67,12 @@ common::Json Redeem(Context& ctx, std::int64_t uid, const common::Json& data) {
 }
 
 common::Json Orders(Context& ctx, std::int64_t uid, std::int64_t pageNum, std::int64_t pageSize) {
-  CheckPage(pageNum, pageSize);
+  const std::int64_t offset = PageOffset(pageNum, pageSize);
   common::Json orders = common::Json::array();
   for (const store::Row& row : ctx.tx.Query(
            "SELECT id, mtime, name, currency, price, diamond, status FROM orders WHERE user_id = ? "
            "ORDER BY id DESC LIMIT ? OFFSET ?",
-           {uid, pageSize, (pageNum - 1) * pageSize})) {
+           {uid, pageSize, offset})) {
     common::Json item = common::Json::object();
     item["id"] = row.Int(0);
     item["mtime"] = row.Int(1);
@@ -89,12 +89,12 @@ common::Json Orders(Context& ctx, std::int64_t uid, std::int64_t pageNum, std::i
 }
 
 common::Json RecentRedemptions(Context& ctx, std::int64_t pageNum, std::int64_t pageSize) {
-  CheckPage(pageNum, pageSize);
+  const std::int64_t offset = PageOffset(pageNum, pageSize);
   common::Json list = common::Json::array();
   for (const store::Row& row : ctx.tx.Query(
            "SELECT ctime, user_id, currency, price FROM orders WHERE status IN (0, 1, 2, 5) "
            "ORDER BY id DESC LIMIT ? OFFSET ?",
-           {pageSize, (pageNum - 1) * pageSize})) {
+           {pageSize, offset})) {
     common::Json item = common::Json::object();
     item["ctime"] = row.Int(0);
     item["username"] = DisplayName(ctx, row.Int(1));

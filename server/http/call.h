@@ -15,6 +15,8 @@ struct Call {
   int tzHours = 0;            // from the common parameters; GETs from "tz" when given
   common::Json data = common::Json::object();   // POST fields
   std::map<std::string, std::string> query;     // GET query, raw texts
+  std::string replayDigest;       // encrypted POSTs: the request's name for the replay guard
+  std::int64_t replayForgetAt = 0;  // and when it may be forgotten
 };
 
 }  // namespace server::http

@@ -2,8 +2,10 @@
 
 #include "server/api_error.h"
 #include "server/economy/accounts.h"
+#include "server/economy/replay_guard.h"
 #include "server/log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -89,17 +91,49 @@ HttpServer::HttpServer(const Settings& settings, store::Store& store, const comm
 
 HttpServer::~HttpServer() { Stop(); }
 
+std::string HttpServer::ClientAddress(const HttpRequest& request) const {
+  const auto& proxies = mSettings.limits.trustedProxies;
+  const std::string forwardedFor(request.Header("x-forwarded-for"));
+  if (forwardedFor.empty() || std::find(proxies.begin(), proxies.end(), request.remoteAddress) == proxies.end()) {
+    return request.remoteAddress;
+  }
+  // Our proxy appends the address it saw; what comes before it the client may have made up.
+  std::string last = forwardedFor.substr(forwardedFor.rfind(',') + 1);
+  last.erase(0, last.find_first_not_of(" \t"));
+  last.erase(last.find_last_not_of(" \t") + 1);
+  return last.empty() || last.size() > 64 ? request.remoteAddress : last;
+}
+
 HttpServer::Answer HttpServer::Handle(const Operation& op, const HttpRequest& request) {
   Answer answer;
   try {
     const std::int64_t now = mClock.Now();
-    Call call = op.form == Form::SignedGet   ? mReader.ReadSignedGet(request.target, now)
+    const Limits& limits = mSettings.limits;
+    // Per address first, before any signature or RSA work is spent on the request.
+    const bool read = op.form == Form::SignedGet;
+    const char* kind = read ? "get:" : op.event ? "event:" : "write:";
+    const int perAddress = read       ? limits.getsPerMinutePerAddress
+                           : op.event ? limits.eventsPerMinutePerAddress
+                                      : limits.writesPerMinutePerAddress;
+    if (!mRates.Allow(kind + ClientAddress(request), perAddress, 60, now)) Refuse(codes::kRateLimited, 429);
+
+    Call call = read                         ? mReader.ReadSignedGet(request.target, now)
                 : op.form == Form::PlainPost ? mReader.ReadPlainPost(request.body, now)
-                                             : mReader.ReadEncryptedPost(request.body, now);
+                                             : mReader.ReadEncryptedPost(op.path, request.body, now);
     common::Json result;
     auto run = [&](store::Transaction& tx) {
       economy::Context ctx{tx, mSettings, now};
+      if (!call.replayDigest.empty() && !economy::RememberOnce(tx, call.replayDigest, call.replayForgetAt, now)) {
+        Refuse(codes::kReplayed);
+      }
       CheckCaller(ctx, op, call);
+      // Per player only once the request is known to come from that player's device.
+      if (!read && call.uid > 0) {
+        const int perPlayer = op.event ? limits.eventsPerMinutePerPlayer : limits.writesPerMinutePerPlayer;
+        if (!mRates.Allow(std::string(kind) + "uid:" + std::to_string(call.uid), perPlayer, 60, now)) {
+          Refuse(codes::kRateLimited, 429);
+        }
+      }
       result = op.run(ctx, call);
     };
     if (op.form == Form::SignedGet) {

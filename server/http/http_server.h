@@ -8,6 +8,7 @@
 #include "server/clock.h"
 #include "server/http/http_message.h"
 #include "server/http/operations.h"
+#include "server/http/rate_limiter.h"
 #include "server/http/request_reader.h"
 #include "server/http/router.h"
 #include "server/http/transport.h"
@@ -42,12 +43,17 @@ class HttpServer {
     std::string body;
     std::string code;  // error code, for the log
   };
+  // Everything but the transport: limits, reading, the replay guard, the operation in one
+  // transaction.
   Answer Handle(const Operation& op, const HttpRequest& request);
+  // The client's address: the peer's, or the last X-Forwarded-For entry from a trusted proxy.
+  std::string ClientAddress(const HttpRequest& request) const;
 
   const Settings& mSettings;
   store::Store& mStore;
   const Clock& mClock;
   RequestReader mReader;
+  RateLimiter mRates;
   std::vector<Operation> mOperations;
   Router mRouter;
   std::unique_ptr<Transport> mTransport;

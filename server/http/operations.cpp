@@ -124,9 +124,9 @@ std::vector<Operation> Operations(const std::string& publicKeyBase64) {
        }},
       // Event reports
       {"app/event", F::PlainPost, C::AnyoneOrUser,
-       [](Context& ctx, const Call& call) { return economy::StoreEvent(ctx, call.uid, call.data, false); }},
+       [](Context& ctx, const Call& call) { return economy::StoreEvent(ctx, call.uid, call.data, false); }, true},
       {"v2/event", F::EncryptedPost, C::AnyoneOrUser,
-       [](Context& ctx, const Call& call) { return economy::StoreEvent(ctx, call.uid, call.data, true); }},
+       [](Context& ctx, const Call& call) { return economy::StoreEvent(ctx, call.uid, call.data, true); }, true},
   };
 }
 

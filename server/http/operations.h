@@ -25,6 +25,7 @@ struct Operation {
   Form form;
   Caller caller;
   std::function<common::Json(economy::Context&, const Call&)> run;
+  bool event = false;  // an analytics event: limited as events, not as writes
 };
 
 // The operation table. `publicKeyBase64` is handed out by "login".

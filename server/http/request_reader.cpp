@@ -5,6 +5,7 @@
 #include "common/request_key.h"
 #include "server/api_error.h"
 #include "server/economy/fields.h"
+#include "server/economy/replay_guard.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,7 +27,7 @@ RequestReader::RequestReader(const Settings& settings, const common::RsaKey& key
     : mSettings(settings), mKey(key) {}
 
 void RequestReader::CheckTime(std::int64_t ts, std::int64_t now) const {
-  if (std::llabs(now - ts) > mSettings.maxClockSkewSeconds) Refuse(codes::kStaleRequest);
+  if (!economy::WithinSeconds(ts, now, mSettings.maxClockSkewSeconds)) Refuse(codes::kStaleRequest);
 }
 
 Call RequestReader::FromCommon(const common::Json& common, std::int64_t now) const {
@@ -55,30 +56,44 @@ Call RequestReader::ReadSignedGet(const std::string& target, std::int64_t now) {
   return call;
 }
 
-Call RequestReader::ReadPlainPost(const std::string& body, std::int64_t now) {
-  std::optional<common::Json> json = common::ParseJson(body);
+common::Json RequestReader::ParseBody(const std::string& body) const {
+  bool deep = false;
+  std::optional<common::Json> json =
+      common::ParseJsonLimited(body, static_cast<std::size_t>(mSettings.limits.jsonMaxDepth), &deep);
+  if (deep) Refuse(codes::kTooDeep);
   if (!json) Refuse(codes::kBadRequest);
-  std::optional<common::PlainBody> plain = common::ReadPlainBody(*json);
+  return std::move(*json);
+}
+
+Call RequestReader::ReadPlainPost(const std::string& body, std::int64_t now) {
+  common::Json json = ParseBody(body);
+  std::optional<common::PlainBody> plain = common::ReadPlainBody(json);
   if (!plain) Refuse(codes::kBadRequest);
   Call call = FromCommon(plain->common, now);
   call.data = std::move(plain->data);
   return call;
 }
 
-Call RequestReader::ReadEncryptedPost(const std::string& body, std::int64_t now) {
-  std::optional<common::Json> json = common::ParseJson(body);
-  if (!json) Refuse(codes::kBadRequest);
-  std::optional<common::OpenedEnvelope> opened = common::OpenEnvelope(*json, mKey);
+Call RequestReader::ReadEncryptedPost(const std::string& path, const std::string& body, std::int64_t now) {
+  common::Json json = ParseBody(body);
+  bool deep = false;
+  std::optional<common::OpenedEnvelope> opened =
+      common::OpenEnvelope(json, mKey, nullptr, static_cast<std::size_t>(mSettings.limits.jsonMaxDepth), &deep);
+  if (deep) Refuse(codes::kTooDeep);
   if (!opened) Refuse(codes::kBadRequest);
   // The per-request key is made from the clock: one that is not, or is old, is refused.
   std::optional<std::int64_t> keyTime = common::RequestKeyTime(opened->requestKey, now);
   if (!keyTime) Refuse(codes::kBadRequest);
   CheckTime(*keyTime, now);
   Call call = FromCommon(opened->common, now);
-  // Once both times in the request are too old to pass, the request cannot come back.
-  const std::int64_t ts = opened->common["ts"].get<std::int64_t>();
-  const std::int64_t forgetAt = std::max(ts, *keyTime) + mSettings.maxClockSkewSeconds;
-  if (!mReplays.FirstTime((*json)["key"].get<std::string>(), forgetAt, now)) Refuse(codes::kReplayed);
+  // Named by what it says: re-wrapping the key changes nothing here. Once its key's time is
+  // too old to pass the check above, the request cannot come back.
+  const auto cipher = opened->common.find("cipher");
+  call.replayDigest = economy::RequestDigest(call.uid, path, opened->requestKey,
+                                             cipher != opened->common.end() && cipher->is_string()
+                                                 ? cipher->get<std::string>()
+                                                 : std::string());
+  call.replayForgetAt = *keyTime + mSettings.maxClockSkewSeconds + 1;
   call.data = std::move(opened->data);
   return call;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // Reads the three request forms and refuses what does not hold up: signed GETs (signature
 // under one of the salts), plain POSTs, and encrypted POSTs (unwrapped with the server key,
-// with a key made from the clock, seen once). Every form's "ts", when it has one, must be
-// within the allowed clock skew.
+// with a key made from the clock). Every form's "ts", when it has one, must be within the
+// allowed clock skew; JSON may nest only so deep. An encrypted POST's name for the replay
+// guard is left in the call: it is remembered in the operation's own transaction.
 
 #include "common/rsa_key.h"
 #include "server/http/call.h"
-#include "server/http/replay_guard.h"
 #include "server/settings.h"
 
 #include <string>
@@ -20,15 +20,15 @@ class RequestReader {
   // `target` is the request target exactly as received ("/p?a=1&signature=...").
   Call ReadSignedGet(const std::string& target, std::int64_t now);
   Call ReadPlainPost(const std::string& body, std::int64_t now);
-  Call ReadEncryptedPost(const std::string& body, std::int64_t now);
+  Call ReadEncryptedPost(const std::string& path, const std::string& body, std::int64_t now);
 
  private:
   void CheckTime(std::int64_t ts, std::int64_t now) const;
   Call FromCommon(const common::Json& common, std::int64_t now) const;
+  common::Json ParseBody(const std::string& body) const;
 
   const Settings& mSettings;
   const common::RsaKey& mKey;
-  ReplayGuard mReplays;
 };
 
 // "+8" / "-5" / "+0" as whole hours, clamped to the zones that exist (-12 to +14).

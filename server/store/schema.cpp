@@ -148,6 +148,28 @@ CREATE TABLE events (
   ts INTEGER NOT NULL
 );
 )sql",
+      // 2: requests accepted once, the account's fixed day, ad views told by the ad network.
+      R"sql(
+CREATE TABLE replay_guard (
+  digest TEXT PRIMARY KEY,                -- hex SHA-256 of player, path, request key, AES text
+  forget_at INTEGER NOT NULL              -- after this the request is stale anyway
+);
+CREATE INDEX replay_guard_forget ON replay_guard(forget_at);
+ALTER TABLE users ADD COLUMN day_shift INTEGER NOT NULL DEFAULT 0;  -- account day = local day + shift
+ALTER TABLE users ADD COLUMN day_floor INTEGER;   -- the account day never goes below this
+ALTER TABLE users ADD COLUMN pending_tz INTEGER;  -- a zone asked for, not yet in effect
+ALTER TABLE users ADD COLUMN pending_at INTEGER;  -- when it takes effect (the next day's start)
+CREATE TABLE ad_views (
+  transaction_id TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL,
+  ad_unit TEXT NOT NULL,
+  viewed_at INTEGER NOT NULL,
+  notified_at INTEGER,                    -- when the ad network told us, server to server
+  claimed_for TEXT,                       -- the reward it paid for, once
+  claimed_at INTEGER
+);
+CREATE INDEX ad_views_user ON ad_views(user_id, viewed_at);
+)sql",
   };
   return kMigrations;
 }

@@ -37,6 +37,8 @@ TEST(ClusterTest, KillingTheLeaderMidBurstLosesNothingAndDrawsOnce) {
   std::filesystem::create_directories(dir);
   common::Json settingsJson = *common::ParseJson(server::DevelopmentSettingsJson());
   settingsJson["store"]["postgres"] = postgres.Conninfo();
+  // A burst of a few players from one address: the rate limits are for other tests.
+  for (const char* rate : {"writesPerMinutePerPlayer", "writesPerMinutePerAddress"}) settingsJson["limits"][rate] = 0;
   const std::string settingsPath = dir + "/server.json";
   {
     std::ofstream out(settingsPath);
@@ -96,11 +98,14 @@ TEST(ClusterTest, KillingTheLeaderMidBurstLosesNothingAndDrawsOnce) {
     workers.emplace_back([&, w] {
       TestClient& client = *players[static_cast<std::size_t>(w)];
       int target = w % kInstances;
-      while (!stop) {
+      for (int i = 0; !stop; ++i) {
         TestClient on(ports[static_cast<std::size_t>(target)], clock, client.udid);
         on.uid = client.uid;
         on.publicKey = client.publicKey;
-        Reply reply = on.Post("ante_info/ante", bet);
+        // The same bet twice in one second is one request (a replay): each one differs.
+        common::Json own = bet;
+        own["anteParam"]["1"] = 100 + i % 500;
+        Reply reply = on.Post("ante_info/ante", own);
         if (reply.status == 200) {
           ++acknowledged[static_cast<std::size_t>(w)];
         } else if (reply.status < 0 || target == killed) {

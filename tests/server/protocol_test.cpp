@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace server_test {
@@ -198,6 +199,98 @@ TEST_F(ProtocolTest, AttributesFeedbackAndEventsAreStored) {
   EXPECT_EQ(anonymous.Post("app/event", {{"eventCode", "SHOP_GO_BETTING"}}, false).status, 200);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM events"), 3);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM feedback WHERE content = 'Great game'"), 1);
+}
+
+// Found: "ts": -9223372036854775808 overflowed the skew check (the sanitizer build died, the
+// release build took a login of any age). Every path that reads a "ts" refuses extreme ones,
+// and nothing is stored.
+TEST_F(ProtocolTest, ExtremeTimestampsAreRefusedOnEveryPathThatReadsThem) {
+  auto client = SignedIn("device-A");
+  const std::int64_t users = Scalar("SELECT COUNT(*) FROM users");
+  common::RsaKey key = *common::RsaKey::ReadPublic(client->publicKey);
+  for (const std::int64_t ts : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min() + 1,
+                                std::numeric_limits<std::int64_t>::max(), std::int64_t{-1}, std::int64_t{0}}) {
+    SCOPED_TRACE(ts);
+    common::CommonParameters params{ts, "+0", client->uid, "device-A", "woodspin", "1.0.0"};
+    const Json common = common::BuildCommonParameters(params);
+    params.uid = 0;
+    params.udid = "device-new";
+    const Json newcomer = common::BuildCommonParameters(params);
+    const Json login = {{"accesstoken", ""}, {"loginType", 0}};
+    const std::pair<const char*, std::string> posts[] = {
+        {"login", common::CompactJson(common::BuildPlainBody(login, newcomer))},
+        {"app/event", common::CompactJson(common::BuildPlainBody({{"eventCode", "X"}}, common))},
+        {"feedback", common::CompactJson(*common::SealEnvelope(common, {{"feedback", "x"}},
+                                                               common::RequestKeyFor(clock.Now()), &key))},
+    };
+    for (const auto& [path, body] : posts) {
+      Reply reply = client->RawPost(path, body);
+      EXPECT_EQ(reply.status, 400) << path;
+      EXPECT_EQ(reply.Code(), "REQUEST.EXPIRED") << path;
+    }
+    Reply get = client->Get("new/checkIn/status", {{"ts", std::to_string(ts)}, {"tz", std::string("+0")}});
+    EXPECT_EQ(get.Code(), "REQUEST.EXPIRED");
+  }
+  // Beyond 64 bits the number does not parse at all.
+  const std::string huge = R"({"ts":18446744073709551615,"tz":"+0","udid":"device-new","app":"w","version":"1"})";
+  EXPECT_EQ(client->RawPost("login", huge).status, 400);
+  EXPECT_EQ(client->Get("new/checkIn/status", {{"ts", std::string("99999999999999999999")}}).Code(), "REQUEST.INVALID");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM users"), users);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM events") + Scalar("SELECT COUNT(*) FROM feedback"), 0);
+}
+
+// Found: (pageNum - 1) * pageSize overflowed in every paged list.
+TEST_F(ProtocolTest, PagedListsRefusePagesBeyondTheirRange) {
+  auto client = SignedIn("device-A");
+  const char* lists[] = {"new/inviteLog", "ante_info/get_ante_info_for_page", "new/reward/exchage/record",
+                         "get_messages", "exchange/leaderboard"};
+  const std::pair<std::int64_t, std::int64_t> bad[] = {
+      {std::numeric_limits<std::int64_t>::max(), 200}, {std::numeric_limits<std::int64_t>::min(), 10},
+      {1, std::numeric_limits<std::int64_t>::max()}, {0, 10}, {1, 0}, {1000001, 10}};
+  for (const char* path : lists) {
+    for (const auto& [page, size] : bad) {
+      Reply reply = client->Get(path, {{"pageNum", page}, {"pageSize", size}});
+      EXPECT_EQ(reply.Code(), "REQUEST.INVALID") << path << " " << page << " " << size;
+    }
+    EXPECT_EQ(client->Get(path, {{"pageNum", std::int64_t{1000000}}, {"pageSize", std::int64_t{200}}}).status, 200)
+        << path;
+  }
+}
+
+// Found: deeply nested JSON was copied recursively (stack overflow at about 6,000 levels in
+// the sanitizer build). Nesting is refused while parsing, in the body and in the cipher.
+TEST_F(ProtocolTest, DeeplyNestedJsonIsRefusedBeforeItIsBuilt) {
+  auto client = SignedIn("device-A");
+  const int limit = app->GetSettings().limits.jsonMaxDepth;
+  auto nested = [](int depth) {
+    Json value = 1;
+    for (int i = 0; i < depth; ++i) value = Json::array({std::move(value)});
+    return value;
+  };
+  const std::string deepText = std::string(30000, '[') + std::string(30000, ']');
+  const std::pair<const char*, Reply> cases[] = {
+      {"plain body, 30000 levels", client->RawPost("app/event", R"({"eventCode":"X","content":)" + deepText + "}")},
+      {"plain body, one level too deep", client->Post("app/event", {{"eventCode", "X"}, {"x", nested(limit)}}, false)},
+      {"envelope, 30000 levels", client->RawPost("feedback", R"({"ts":1,"x":)" + deepText + "}")},
+      {"cipher, one level too deep", client->Post("feedback", {{"feedback", "x"}, {"x", nested(limit)}})},
+  };
+  for (const auto& [name, reply] : cases) {
+    EXPECT_EQ(reply.status, 400) << name;
+    EXPECT_EQ(reply.Code(), "REQUEST.TOO.DEEP") << name;
+  }
+  // At the limit it is an ordinary request (the unknown member is ignored).
+  EXPECT_EQ(client->Post("feedback", {{"feedback", "x"}, {"x", nested(limit - 1)}}).status, 200);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM events"), 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM feedback"), 1);
+}
+
+TEST_F(ProtocolTest, TheStoreFilesAreOwnerOnly) {
+  auto client = SignedIn("device-A");
+  for (const char* name : {"woodspin.sqlite", "woodspin.sqlite-wal", "woodspin.sqlite-shm", "server_key.pem"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((dataDir + "/" + name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0600) << name;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -51,17 +52,18 @@ class CrashTest : public ServerBinaryTest, public ::testing::WithParamInterface<
  protected:
   void SetUp() override {
     ServerBinaryTest::SetUp();
-    if (GetParam() != "postgres") return;
-    postgres = std::make_unique<PrivatePostgres>();
+    // One player bursting as fast as the machine allows: the rate limits are for other tests.
     common::Json settings = *common::ParseJson(server::DevelopmentSettingsJson());
-    settings["store"]["postgres"] = postgres->Conninfo();
+    for (const char* rate : {"writesPerMinutePerPlayer", "writesPerMinutePerAddress"}) settings["limits"][rate] = 0;
+    if (GetParam() == "postgres") {
+      postgres = std::make_unique<PrivatePostgres>();
+      settings["store"]["postgres"] = postgres->Conninfo();
+    }
     settingsPath = dir + "/server.json";
     std::ofstream out(settingsPath);
     out << common::CompactJson(settings);
   }
-  server::Settings Settings() const {
-    return settingsPath.empty() ? server::DevelopmentSettings() : server::LoadSettingsFile(settingsPath);
-  }
+  server::Settings Settings() const { return server::LoadSettingsFile(settingsPath); }
   std::vector<std::string> AdminArgs(std::vector<std::string> command) const {
     std::vector<std::string> args = {"--data", dataDir};
     if (!settingsPath.empty()) args.insert(args.end(), {"--settings", settingsPath});
@@ -72,7 +74,7 @@ class CrashTest : public ServerBinaryTest, public ::testing::WithParamInterface<
   std::string settingsPath;
 };
 
-TEST_P(CrashTest, KilledMidBurstLosesNoCommittedChange) {
+TEST_P(CrashTest, KilledMidBurstLosesNoCommittedChangeAndForgetsNoAcceptedRequest) {
   auto process = std::make_unique<ServerProcess>(dataDir, logPath, settingsPath);
   // The key pair is made on first start, owner-only, in an owner-only folder.
   EXPECT_EQ(std::filesystem::status(dataDir + "/server_key.pem").permissions() & std::filesystem::perms::all,
@@ -87,20 +89,30 @@ TEST_P(CrashTest, KilledMidBurstLosesNoCommittedChange) {
 
   std::atomic<bool> stop{false};
   std::atomic<int> acknowledged{0};
+  std::mutex acceptedMutex;
+  std::vector<std::string> accepted;  // bodies the server acknowledged, to send again later
+  std::string lastRefusal;
   std::vector<std::thread> workers;
   for (int w = 0; w < 4; ++w) {
     workers.emplace_back([&, w] {
       TestClient client(process->Port(), clock, "device-burst");
       client.uid = first.uid;
       client.publicKey = first.publicKey;
-      while (!stop) {
-        Json bet = {{"anteParam", {{std::to_string(1 + w), 100}}}};
-        Reply reply = w % 2 == 0 ? client.Post("ante_info/ante", bet)
-                                 : client.Post("user_prop/slot_machine_lottery", Json::object());
+      client.ownKeySeconds = false;  // every bet differs, so every request is a new one
+      for (int i = 0; !stop; ++i) {
+        // 600 different bets per worker before one repeats.
+        Json bet = {{"anteParam", {{std::to_string(1 + w * 12 + i % 12), 100 + (i / 12) % 50}}}};
+        const std::string body = client.SealedBody(bet);
+        Reply reply = client.RawPost("ante_info/ante", body);
         if (reply.status == 200) {
           ++acknowledged;
+          std::lock_guard<std::mutex> lock(acceptedMutex);
+          if (accepted.size() < 40) accepted.push_back(body);
         } else if (reply.status < 0) {
           break;  // the server is gone
+        } else {
+          std::lock_guard<std::mutex> lock(acceptedMutex);
+          lastRefusal = reply.body;
         }
       }
     });
@@ -108,33 +120,42 @@ TEST_P(CrashTest, KilledMidBurstLosesNoCommittedChange) {
   for (int waited = 0; acknowledged < 60 && waited < 4000; ++waited) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_GE(acknowledged.load(), 60);
   int status = process->Kill(SIGKILL);
   stop = true;
   for (auto& t : workers) t.join();
+  EXPECT_GE(acknowledged.load(), 60) << lastRefusal;
   EXPECT_TRUE(WIFSIGNALED(status));
 
   // Every acknowledged change is in the store, and the balance is the sum of the ledger.
+  std::int64_t ledgerRows = 0;
   auto store = server::OpenDataStore(dataDir, Settings());
   store->Transact([&](server::store::Transaction& tx) {
     std::int64_t balance = tx.Scalar("SELECT balance FROM users WHERE id = ?", {first.uid});
     std::int64_t ledger = tx.Scalar("SELECT SUM(amount) FROM ledger WHERE user_id = ?", {first.uid});
     EXPECT_EQ(balance, ledger);
-    std::int64_t bets = tx.Scalar("SELECT COUNT(*) FROM bets WHERE user_id = ?", {first.uid});
     std::int64_t betRows = tx.Scalar("SELECT COUNT(*) FROM ledger WHERE reason = 'lucky_number_bet'");
-    std::int64_t spins = tx.Scalar("SELECT COALESCE(SUM(count), 0) FROM daily_counts WHERE kind = 'slot_machine'");
-    EXPECT_EQ(bets, betRows);
-    EXPECT_GE(bets + spins, acknowledged.load());
-    EXPECT_LE(bets + spins, acknowledged.load() + 4);  // at most the requests in flight
+    EXPECT_GE(betRows, acknowledged.load());
+    EXPECT_LE(betRows, acknowledged.load() + 4);  // at most the requests in flight
+    // Each accepted request is remembered with it.
+    EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM replay_guard"), betRows);
+    ledgerRows = tx.Scalar("SELECT COUNT(*) FROM ledger");
   });
   store.reset();
 
-  // It starts again on the same folder with the same key and account.
+  // It starts again on the same folder with the same key and account, and every request it
+  // acknowledged before the kill is still refused as a replay.
   process = std::make_unique<ServerProcess>(dataDir, logPath, settingsPath);
   TestClient again(process->Port(), clock, "device-burst");
   Reply login = again.Login();
   EXPECT_EQ(login.json["uid"], first.uid);
   EXPECT_EQ(login.json["pubKey"], first.publicKey);
+  ASSERT_FALSE(accepted.empty());
+  for (const std::string& body : accepted) {
+    EXPECT_EQ(again.RawPost("ante_info/ante", body).Code(), "REQUEST.REPLAYED");
+  }
+  process->Kill(SIGTERM);
+  store = server::OpenDataStore(dataDir, Settings());
+  store->Transact([&](server::store::Transaction& tx) { EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM ledger"), ledgerRows); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, CrashTest, ::testing::Values("sqlite", "postgres"),

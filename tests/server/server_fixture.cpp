@@ -11,6 +11,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -68,16 +69,19 @@ Reply TestClient::Login(const std::string& token, int loginType) {
   return reply;
 }
 
+std::string TestClient::SealedBody(const Json& data) {
+  std::optional<common::RsaKey> key = common::RsaKey::ReadPublic(publicKey);
+  std::int64_t t = mClock.Now() + tsOffset;
+  // (Not when the test moved the request clock on purpose.)
+  if (ownKeySeconds && tsOffset == mLastOffset && mLastKeyTime >= t) t = mLastKeyTime + 1;
+  mLastOffset = tsOffset;
+  mLastKeyTime = t;
+  return common::CompactJson(*common::SealEnvelope(Common(), data, common::RequestKeyFor(t), key ? &*key : nullptr));
+}
+
 Reply TestClient::Post(const std::string& path, const Json& data, bool encrypted) {
-  Json body;
-  if (encrypted) {
-    std::optional<common::RsaKey> key = common::RsaKey::ReadPublic(publicKey);
-    std::int64_t t = mClock.Now() + tsOffset;
-    body = *common::SealEnvelope(Common(), data, common::RequestKeyFor(t), key ? &*key : nullptr);
-  } else {
-    body = common::BuildPlainBody(data, Common());
-  }
-  return RawPost(path, common::CompactJson(body));
+  if (encrypted) return RawPost(path, SealedBody(data));
+  return RawPost(path, common::CompactJson(common::BuildPlainBody(data, Common())));
 }
 
 Reply TestClient::Get(const std::string& path, common::Query query, bool withUid) {
@@ -118,6 +122,15 @@ void ServerTest::SetUp() {
   Adjust(settings);
   app = std::make_unique<server::ServerApp>(std::move(settings), dataDir, clock);
   port = app->Start("127.0.0.1", 0, false);  // the tests run the jobs when they move the clock
+}
+
+void ServerTest::Restart() {
+  app->Stop();
+  app.reset();
+  server::Settings settings = server::DevelopmentSettings();
+  Adjust(settings);
+  app = std::make_unique<server::ServerApp>(std::move(settings), dataDir, clock);
+  port = app->Start("127.0.0.1", 0, false);
 }
 
 void ServerTest::TearDown() {

@@ -40,6 +40,14 @@ class TestClient {
   Reply RawPost(const std::string& path, const std::string& body);
   Reply RawGet(const std::string& target);
 
+  // The encrypted body Post would send for `data` (key wrapped afresh each call).
+  // Each body of one client gets its own key second, as the app's requests, made seconds
+  // apart, do: the same request twice in one second is one request to the server.
+  std::string SealedBody(const Json& data);
+
+  // Points the client at another server (after a restart, or a second instance).
+  void SetPort(int port) { mPort = port; }
+
   // A signed ad proof with a fresh transaction id (or the given one).
   Json AdProof(const std::string& transactionId = "") const;
 
@@ -49,10 +57,12 @@ class TestClient {
   std::string salt = "wd7Kq2";
   std::string tz = "+0";
   std::int64_t tsOffset = 0;  // seconds added to the request clock
+  bool ownKeySeconds = true;  // see SealedBody; off for bursts of requests that differ anyway
   std::string adKey = "woodspin-dev-ad-proof-key";
 
  private:
   Json Common() const;
+  std::int64_t mLastKeyTime = 0, mLastOffset = 0;
   int mPort;
   const server::Clock& mClock;
 };
@@ -64,6 +74,9 @@ class ServerTest : public ::testing::Test {
 
   // Settings for this test (the development ones; a test may change them before Start).
   virtual void Adjust(server::Settings&) {}
+
+  // Stops the server and starts it again on the same data folder (and settings).
+  void Restart();
 
   // A new client on its own device, signed in.
   std::unique_ptr<TestClient> SignedIn(const std::string& udid);

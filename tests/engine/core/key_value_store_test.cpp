@@ -1,6 +1,9 @@
 #include "engine/core/key_value_store.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "engine/core/data_paths.h"
 #include "engine/core/random.h"
@@ -39,11 +42,51 @@ TEST_F(KeyValueStoreTest, WritesLeaveNoTemporaryFilesAndBadFilesStartEmpty) {
     ++files;
   }
   EXPECT_EQ(files, 1);
-  std::ofstream(s.file()) << "{not json";
-  LogCapture cap;
-  KeyValueStore again(s.file());
-  EXPECT_FALSE(again.HasKey("name"));
-  EXPECT_TRUE(cap.Contains("unreadable"));
+  EXPECT_EQ(std::filesystem::status(s.file()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// Found: a store path that is a symlink to /dev/zero was read until memory ran out, and a FIFO
+// blocked the start for ever. Anything but a small regular file is a damaged store: kept aside
+// (never followed or read), the app starts empty, and the next write makes a new file.
+TEST_F(KeyValueStoreTest, ADamagedStoreIsKeptAsideAndTheAppStartsEmpty) {
+  const std::filesystem::path file = dataDir / "store.json";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"not JSON", [&] { std::ofstream(file) << "{not json"; }, "unreadable"},
+      {"symlink to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }, "symbolic link"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "not a regular file"},
+      {"folder", [&] { std::filesystem::create_directory(file); }, "not a regular file"},
+      {"huge file", [&] {
+         std::ofstream(file).put('{');
+         std::filesystem::resize_file(file, 2u << 20);
+       }, "too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    c.make();
+    LogCapture cap;
+    KeyValueStore store(file);
+    EXPECT_FALSE(store.HasKey("name"));
+    EXPECT_TRUE(cap.Contains(c.why)) << c.why;
+    EXPECT_TRUE(cap.Contains("kept aside"));
+    // The damaged thing is beside the store, untouched; the store itself is gone until written.
+    int aside = 0;
+    for (auto& e : std::filesystem::directory_iterator(dataDir)) {
+      if (e.path().filename().string().rfind("store.json.damaged-", 0) == 0) ++aside;
+    }
+    EXPECT_EQ(aside, 1);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+    store.SetString("name", "Ann");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    EXPECT_EQ(KeyValueStore(file).GetString("name"), "Ann");
+  }
 }
 
 TEST(RandomTest, SeededSequencesRepeatAndStayInRange) {

@@ -1,54 +1,61 @@
 #include "common/ad_proof.h"
 
 #include "common/crypto.h"
-#include "common/json_text.h"
+
+#include <cstdint>
 
 namespace common {
 
-std::string SignAdProof(std::string_view key, std::string_view network, std::string_view adUnit,
-                        std::string_view transactionId, std::int64_t timestamp) {
+std::string AdProofMessage(const AdProof& proof) {
   std::string text;
-  text += network;
-  text += '|';
-  text += adUnit;
-  text += '|';
-  text += transactionId;
-  text += '|';
-  text += std::to_string(timestamp);
-  return HmacSha256Hex(key, text);
-}
-
-std::string AdProofText(std::string_view key, std::string_view network, std::string_view adUnit,
-                        std::string_view transactionId, std::int64_t timestamp) {
-  Json proof = Json::object();
-  proof["network"] = std::string(network);
-  proof["adUnit"] = std::string(adUnit);
-  proof["transactionId"] = std::string(transactionId);
-  proof["timestamp"] = timestamp;
-  proof["signature"] = SignAdProof(key, network, adUnit, transactionId, timestamp);
-  return CompactJson(proof);
-}
-
-std::optional<AdProof> ParseAdProof(std::string_view text) {
-  std::optional<Json> json = ParseJson(text);
-  if (!json || !json->is_object()) return std::nullopt;
-  const Json& j = *json;
-  for (const char* name : {"network", "adUnit", "transactionId", "signature"}) {
-    if (!j.contains(name) || !j[name].is_string()) return std::nullopt;
+  for (const std::string* part : {&proof.network, &proof.adUnit, &proof.transactionId, &proof.userId}) {
+    text += *part;
+    text += '|';
   }
-  if (!j.contains("timestamp") || !j["timestamp"].is_number_integer()) return std::nullopt;
+  return text + std::to_string(proof.timestamp);
+}
+
+bool SignAdProof(AdProof& proof, const SigningKey& key) {
+  std::optional<std::string> signature = key.Sign(AdProofMessage(proof));
+  if (!signature) return false;
+  proof.signature = Base64UrlEncode(*signature);
+  return true;
+}
+
+Json AdProofJson(const AdProof& proof) {
+  Json json = Json::object();
+  json["network"] = proof.network;
+  json["adUnit"] = proof.adUnit;
+  json["transactionId"] = proof.transactionId;
+  json["userId"] = proof.userId;
+  json["timestamp"] = proof.timestamp;
+  json["signature"] = proof.signature;
+  return json;
+}
+
+std::optional<AdProof> ReadAdProof(const Json& j) {
+  if (!j.is_object()) return std::nullopt;
+  for (const char* name : {"network", "adUnit", "transactionId", "userId", "signature"}) {
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_string() || it->get_ref<const std::string&>().size() > 256) return std::nullopt;
+  }
+  auto ts = j.find("timestamp");
+  if (ts == j.end() || !ts->is_number_integer()) return std::nullopt;
+  // Beyond the signed range a number arrives unsigned and would wrap.
+  if (ts->is_number_unsigned() && ts->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
   AdProof proof;
   proof.network = j["network"].get<std::string>();
   proof.adUnit = j["adUnit"].get<std::string>();
   proof.transactionId = j["transactionId"].get<std::string>();
-  proof.timestamp = j["timestamp"].get<std::int64_t>();
+  proof.userId = j["userId"].get<std::string>();
+  proof.timestamp = ts->get<std::int64_t>();
   proof.signature = j["signature"].get<std::string>();
   return proof;
 }
 
-bool VerifyAdProof(const AdProof& proof, std::string_view key) {
-  return ConstantTimeEquals(
-      proof.signature, SignAdProof(key, proof.network, proof.adUnit, proof.transactionId, proof.timestamp));
+bool VerifyAdProof(const AdProof& proof, const SigningKey& networkKey) {
+  std::optional<std::string> signature = Base64UrlDecode(proof.signature);
+  return signature && networkKey.Verify(AdProofMessage(proof), *signature);
 }
 
 }  // namespace common

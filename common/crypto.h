@@ -24,6 +24,11 @@ std::string Base64Encode(std::string_view bytes);
 // Decodes standard Base64; white space is skipped. Nothing on malformed input.
 std::optional<std::string> Base64Decode(std::string_view text);
 
+// Base64 with the URL alphabet ("-" and "_") and no padding, as in signed tokens.
+std::string Base64UrlEncode(std::string_view bytes);
+// Its inverse; nothing on any other character (padding and white space included).
+std::optional<std::string> Base64UrlDecode(std::string_view text);
+
 // AES-ECB with PKCS#7 padding; the key's length picks AES-128/192/256 (16/24/32 bytes).
 // Nothing when the key has another length.
 std::optional<std::string> AesEcbEncrypt(std::string_view key, std::string_view plain);

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "common/ad_proof.h"
 #include "qvgame/device.h"
 #include "qvgame/identity.h"
 #include "qvgame/links.h"
 #include "qvgame/log.h"
+#include "qvgame/providers_client.h"
 #include "qvgame/settings.h"
 
 #ifndef QVGAME_VERSION
@@ -152,7 +152,8 @@ void AnswerAd(State& s, qv_show_ad_callback callback, int32_t success, int32_t s
   Enqueue(s, Kind::Ad, [=, msg = std::move(msg)] { callback(success, status, msg.c_str()); });
 }
 
-// Ends the pending ad with outcome; a watched rewarded video answers its signed proof.
+// Ends the pending ad with outcome; a watched rewarded video answers the ad network's signed
+// proof (the network also tells the game server about the view).
 void EndAd(State& s, AdOutcome outcome, const char* failure) {
   PendingAd ad = std::move(*s.ad);
   s.ad.reset();
@@ -160,12 +161,9 @@ void EndAd(State& s, AdOutcome outcome, const char* failure) {
     case AdOutcome::Success: {
       std::string msg;
       if (ad.mode == QV_AD_REWARD_VIDEO) {
-        std::string transaction;
-        if (RandomHex(16, &transaction)) {
-          msg = common::AdProofText(s.settings.adProofKey, "desktop", ad.adUnit, transaction,
-                                    static_cast<int64_t>(std::time(nullptr)));
-        } else {
-          LogError("No proof for the rewarded video: the system has no random bytes");
+        std::string error;
+        if (!FetchAdProof(s.settings.providersUrl, s.adUserId, ad.adUnit, &msg, &error)) {
+          LogError("No proof for the rewarded video: " + error);
           AnswerAd(s, ad.callback, 0, QV_AD_FAILURE, "no proof");
           return;
         }
@@ -272,6 +270,16 @@ void qv_login(int32_t with, qv_login_callback callback) {
     return;
   }
   const std::string name = s.settings.profileName.empty() ? ProfileName() : s.settings.profileName;
+  // A provider vouches for the local credential with a signed identity token; the guest is
+  // its device and needs none.
+  if (with != QV_LOGIN_GUEST) {
+    std::string credential = std::move(token);
+    if (!FetchIdentityToken(s.settings.providersUrl, provider, credential, name, &token, &error)) {
+      LogError(std::string("Sign-in with ") + provider + " failed: " + error);
+      answer(0, "sign-in provider unavailable");
+      return;
+    }
+  }
   nlohmann::ordered_json msg;
   msg["name"] = name;
   msg["avatar"] = "";

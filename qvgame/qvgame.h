@@ -23,10 +23,12 @@
  *   "adOutcome"    text    "success", "failure" or "noad": how ads end when no window draws
  *                          them (default "success")
  *   "offline"      bool    simulate a device without network (default false)
- *   "adProofKey"   text    key that signs the proof of a watched rewarded video
+ *   "providersUrl" text    the providers service (ad network, sign-in providers), which
+ *                          signs ad proofs and identity tokens (default http://127.0.0.1:8650/);
+ *                          the host holds no key of its own
  *   "rateUrl", "storeUrl"  http(s) pages opened by qv_goRate / qv_goApplicationMarket
  * Each can be overridden by an environment variable WOODSPIN_HOST_<NAME> (DEBUG,
- * PROFILE_NAME, AD_OUTCOME, OFFLINE, AD_PROOF_KEY, RATE_URL, STORE_URL). The file is read
+ * PROFILE_NAME, AD_OUTCOME, OFFLINE, PROVIDERS_URL, RATE_URL, STORE_URL). The file is read
  * again when it changes (checked with the reachability probe, every 2 seconds).
  */
 #ifndef QVGAME_QVGAME_H

@@ -72,9 +72,9 @@ const Field kFields[] = {
      }},
     {"offline", "WOODSPIN_HOST_OFFLINE",
      [](Settings& s, const nlohmann::json& v) { return ApplyBool(s.offline, v); }},
-    {"adProofKey", "WOODSPIN_HOST_AD_PROOF_KEY",
+    {"providersUrl", "WOODSPIN_HOST_PROVIDERS_URL",
      [](Settings& s, const nlohmann::json& v) {
-       return v.is_string() && !v.get<std::string>().empty() && ApplyText(s.adProofKey, v);
+       return v.is_string() && v.get<std::string>().rfind("http://", 0) == 0 && ApplyText(s.providersUrl, v);
      }},
     {"rateUrl", "WOODSPIN_HOST_RATE_URL",
      [](Settings& s, const nlohmann::json& v) { return ApplyText(s.rateUrl, v); }},
@@ -89,7 +89,7 @@ Settings DefaultSettings() {
 #ifdef QVGAME_DEVELOPMENT_BUILD
   s.debug = true;
 #endif
-  s.adProofKey = "woodspin-dev-ad-proof-key";
+  s.providersUrl = "http://127.0.0.1:8650/";
   s.rateUrl = "https://woodspin.example/rate";
   s.storeUrl = "https://woodspin.example/";
   return s;

@@ -12,7 +12,7 @@ struct Settings {
   std::string profileName;  // empty: the OS account's name
   AdOutcome adOutcome = AdOutcome::Success;
   bool offline = false;
-  std::string adProofKey;
+  std::string providersUrl;  // the providers service: ad network and sign-in providers
   std::string rateUrl;
   std::string storeUrl;
 };

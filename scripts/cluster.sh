@@ -85,7 +85,9 @@ if [ ! -f "$dir/data/server_key.pem" ]; then
   (umask 077 && openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out "$dir/data/server_key.pem" 2>/dev/null)
 fi
 conninfo="host=$dir/pg dbname=woodspin user=$pguser"
-sed "s|\"postgres\": \"\"|\"postgres\": \"$conninfo\"|" settings/server.dev.json >"$dir/server.json"
+# HAProxy is the instances' only peer: they take the client's address from its X-Forwarded-For.
+sed -e "s|\"postgres\": \"\"|\"postgres\": \"$conninfo\"|" \
+  -e 's|"trustedProxies": \[\]|"trustedProxies": ["127.0.0.1"]|' settings/server.dev.json >"$dir/server.json"
 grep -q "$dir/pg" "$dir/server.json" || { echo "cluster.sh: cannot set the store in the settings" >&2; exit 1; }
 
 backends=""

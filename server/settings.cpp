@@ -44,7 +44,6 @@ void ReadEconomy(const Json& e, Economy& out) {
   const Json& checkin = Section(e, "checkin", w);
   Read(checkin, "rewards", out.checkinRewards, w + ".checkin");
   Read(checkin, "adMultiplier", out.checkinAdMultiplier, w + ".checkin");
-  Read(checkin, "adProofRequired", out.checkinAdProofRequired, w + ".checkin");
   if (out.checkinRewards.size() != 7) Bad(w + ".checkin.rewards", "must hold seven amounts");
 
   const Json& wheel = Section(e, "luckyWheel", w);
@@ -178,6 +177,32 @@ void ReadLimits(const Json& l, Limits& out) {
   }
 }
 
+common::SigningKey PublicKey(const Json& object, const std::string& where) {
+  std::string pem;
+  Read(object, "publicKey", pem, where);
+  std::string error;
+  std::optional<common::SigningKey> key = common::SigningKey::ReadPublicPem(pem, &error);
+  if (!key) Bad(where + ".publicKey", "is not an Ed25519 public key (" + error + ")");
+  return *key;
+}
+
+void ReadProviders(const Json& p, Settings& out) {
+  const std::string w = "providers";
+  if (p.contains("adNetwork")) out.adNetworkKey = PublicKey(Section(p, "adNetwork", w), w + ".adNetwork");
+  const Json& signIn = Section(p, "signIn", w);
+  const std::pair<const char*, int> types[] = {{"google", 1}, {"facebook", 2}, {"apple", 3}};
+  for (const auto& [name, loginType] : types) {
+    if (!signIn.contains(name)) continue;
+    const std::string pw = w + ".signIn." + name;
+    const Json& provider = Section(signIn, name, w + ".signIn");
+    SignInProvider entry{"", "", PublicKey(provider, pw)};
+    Read(provider, "issuer", entry.issuer, pw);
+    Read(provider, "audience", entry.audience, pw);
+    if (entry.issuer.empty() || entry.audience.empty()) Bad(pw, "needs an issuer and an audience");
+    out.signIn.emplace(loginType, std::move(entry));
+  }
+}
+
 }  // namespace
 
 Settings ParseSettings(std::string_view jsonText) {
@@ -190,7 +215,7 @@ Settings ParseSettings(std::string_view jsonText) {
   Read(j, "httpThreads", s.httpThreads, "");
   Read(j, "getSalts", s.getSalts, "");
   Read(j, "configAesKey", s.configAesKey, "");
-  Read(j, "adProofKey", s.adProofKey, "");
+  ReadProviders(Section(j, "providers", ""), s);
   Read(j, "defaultAccessToken", s.defaultAccessToken, "");
   Read(j, "maxClockSkewSeconds", s.maxClockSkewSeconds, "");
   const Json& http = Section(j, "http", "");
@@ -219,7 +244,7 @@ Settings ParseSettings(std::string_view jsonText) {
   if (s.configAesKey.size() != 16 && s.configAesKey.size() != 24 && s.configAesKey.size() != 32) {
     Bad("configAesKey", "must be 16, 24 or 32 characters");
   }
-  if (s.adProofKey.empty()) Bad("adProofKey", "is empty");
+  if (!s.adNetworkKey) Bad("providers.adNetwork.publicKey", "is missing");
   if (s.httpThreads < 0 || s.httpThreads > 4096) Bad("httpThreads", "must be 0 (one per core) to 4096");
   if (s.port < 0 || s.port > 65535) Bad("port", "is out of range");
   if (s.storeSynchronous != "NORMAL" && s.storeSynchronous != "FULL") Bad("store.synchronous", "must be NORMAL or FULL");

@@ -3,6 +3,10 @@
 // missing from the file take the built-in values; the development file is compiled in.
 
 #include "common/json_text.h"
+#include "common/signing_key.h"
+
+#include <map>
+#include <optional>
 
 #include <cstdint>
 #include <string>
@@ -39,7 +43,6 @@ struct Economy {
 
   std::vector<std::int64_t> checkinRewards{50, 100, 150, 200, 250, 300, 500};
   int checkinAdMultiplier = 2;
-  bool checkinAdProofRequired = false;  // the app's check-in request carries no proof
 
   std::vector<WheelPrize> wheelPrizes{{10, 35}, {20, 30}, {50, 20}, {100, 10}, {500, 5}};
   int wheelAdDrawsPerDay = 5;
@@ -109,6 +112,13 @@ struct Limits {
   std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For names the client
 };
 
+// A sign-in provider whose identity tokens the server takes: only its public key is here.
+struct SignInProvider {
+  std::string issuer;
+  std::string audience;
+  common::SigningKey key;
+};
+
 struct Settings {
   std::string listen = "127.0.0.1";
   int port = 8640;
@@ -116,7 +126,8 @@ struct Settings {
   HttpLimits http;
   std::vector<std::string> getSalts;
   std::string configAesKey;
-  std::string adProofKey;
+  std::optional<common::SigningKey> adNetworkKey;  // public half of the ad network's key
+  std::map<int, SignInProvider> signIn;             // by login type: 1 Google, 2 Facebook, 3 Apple
   std::string defaultAccessToken;
   int maxClockSkewSeconds = 300;
   std::string storeSynchronous = "NORMAL";

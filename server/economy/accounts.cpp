@@ -1,6 +1,6 @@
 #include "server/economy/accounts.h"
 
-#include "common/crypto.h"
+#include "common/identity_token.h"
 #include "server/api_error.h"
 #include "server/economy/daily_counts.h"
 #include "server/economy/fields.h"
@@ -9,12 +9,18 @@
 namespace server::economy {
 namespace {
 
-// Tokens are kept only as a hash: the store never holds a usable credential.
+// Guests (and a first start that chose nothing yet) are their device, as guest sign-in is
+// everywhere. Every other sign-in must bring an identity token of its provider: the account
+// is the token's stable subject, so made-up tokens make no accounts.
 std::string Identity(const Context& ctx, const LoginRequest& request) {
-  if (request.accessToken.empty() || request.accessToken == ctx.settings.defaultAccessToken) {
-    return "device:" + request.udid;
-  }
-  return std::to_string(request.loginType) + ":" + common::HexLower(common::Sha256(request.accessToken));
+  if (request.loginType <= 0) return "device:" + request.udid;
+  auto provider = ctx.settings.signIn.find(request.loginType);
+  if (provider == ctx.settings.signIn.end()) Refuse(codes::kSignInInvalid, 401);
+  std::optional<common::IdentityClaims> claims =
+      common::VerifyIdentityToken(request.accessToken, provider->second.key, provider->second.issuer,
+                                  provider->second.audience, ctx.now, ctx.settings.maxClockSkewSeconds);
+  if (!claims || claims->subject.size() > 128) Refuse(codes::kSignInInvalid, 401);
+  return std::to_string(request.loginType) + ":sub:" + claims->subject;
 }
 
 }  // namespace

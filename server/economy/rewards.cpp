@@ -40,10 +40,12 @@ common::Json Checkin(Context& ctx, std::int64_t uid, bool isAd, const common::Js
   if (state.collectedToday) Refuse(codes::kAlreadyDone);
   std::int64_t amount = e.checkinRewards.at(static_cast<std::size_t>(state.days));
   if (isAd) {
+    // The app's doubled check-in carries no proof: it is paid against a view the ad network
+    // told us about, of this player, recent and not paid for yet.
     if (HasAdProof(param)) {
       ConsumeAdProof(ctx, uid, param, "check_in");
-    } else if (e.checkinAdProofRequired) {
-      Refuse(codes::kAdProofInvalid);
+    } else {
+      ClaimNotifiedView(ctx, uid, "check_in");
     }
     amount *= e.checkinAdMultiplier;
   }

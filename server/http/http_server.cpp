@@ -117,9 +117,10 @@ HttpServer::Answer HttpServer::Handle(const Operation& op, const HttpRequest& re
                                       : limits.writesPerMinutePerAddress;
     if (!mRates.Allow(kind + ClientAddress(request), perAddress, 60, now)) Refuse(codes::kRateLimited, 429);
 
-    Call call = read                         ? mReader.ReadSignedGet(request.target, now)
-                : op.form == Form::PlainPost ? mReader.ReadPlainPost(request.body, now)
-                                             : mReader.ReadEncryptedPost(op.path, request.body, now);
+    Call call = read                          ? mReader.ReadSignedGet(request.target, now)
+                : op.form == Form::PlainPost      ? mReader.ReadPlainPost(request.body, now)
+                : op.form == Form::ProviderNotice ? mReader.ReadNotice(request.body)
+                                                  : mReader.ReadEncryptedPost(op.path, request.body, now);
     common::Json result;
     auto run = [&](store::Transaction& tx) {
       economy::Context ctx{tx, mSettings, now};

@@ -1,6 +1,7 @@
 #include "server/http/operations.h"
 
 #include "server/economy/accounts.h"
+#include "server/economy/ad_proofs.h"
 #include "server/economy/fields.h"
 #include "server/economy/invites.h"
 #include "server/economy/lucky_number.h"
@@ -122,6 +123,9 @@ std::vector<Operation> Operations(const std::string& publicKeyBase64) {
        [](Context& ctx, const Call& call) {
          return economy::RecentRedemptions(ctx, QueryInt(call, "pageNum"), QueryInt(call, "pageSize"));
        }},
+      // From the ad network, server to server (not the app's)
+      {"s2s/ad_view", F::ProviderNotice, C::Anyone,
+       [](Context& ctx, const Call& call) { return economy::RecordAdViewNotice(ctx, call.data); }},
       // Event reports
       {"app/event", F::PlainPost, C::AnyoneOrUser,
        [](Context& ctx, const Call& call) { return economy::StoreEvent(ctx, call.uid, call.data, false); }, true},

@@ -12,7 +12,12 @@
 
 namespace server::http {
 
-enum class Form { SignedGet, PlainPost, EncryptedPost };
+enum class Form {
+  SignedGet,
+  PlainPost,
+  EncryptedPost,
+  ProviderNotice,  // a POST from the providers service, trusted by its own signature
+};
 
 enum class Caller {
   Anyone,      // no user needed

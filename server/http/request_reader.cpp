@@ -74,6 +74,14 @@ Call RequestReader::ReadPlainPost(const std::string& body, std::int64_t now) {
   return call;
 }
 
+Call RequestReader::ReadNotice(const std::string& body) {
+  common::Json json = ParseBody(body);
+  if (!json.is_object()) Refuse(codes::kBadRequest);
+  Call call;
+  call.data = std::move(json);
+  return call;
+}
+
 Call RequestReader::ReadEncryptedPost(const std::string& path, const std::string& body, std::int64_t now) {
   common::Json json = ParseBody(body);
   bool deep = false;

@@ -21,6 +21,8 @@ class RequestReader {
   Call ReadSignedGet(const std::string& target, std::int64_t now);
   Call ReadPlainPost(const std::string& body, std::int64_t now);
   Call ReadEncryptedPost(const std::string& path, const std::string& body, std::int64_t now);
+  // A providers' notice: a JSON object whose signature the operation checks.
+  Call ReadNotice(const std::string& body);
 
  private:
   void CheckTime(std::int64_t ts, std::int64_t now) const;

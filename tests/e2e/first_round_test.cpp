@@ -83,9 +83,12 @@ TEST_P(FirstRoundTest, TheAppPlaysThroughTheBossLevelAndIsPaidTheRoundRewardOnce
   const RewardCase& c = GetParam();
   server_test::ServerProcess server((dir / "server").string());
   ASSERT_EQ(server.Url().rfind("http://127.0.0.1:", 0), 0u) << server.Url();
+  // The ad network signs the video's proof and tells the server, as play.sh runs it.
+  server_test::ProvidersProcess providers(server.Url());
   // The host's settings and the app's data in private folders; ads are watched to the end.
   std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
-                    " XDG_DATA_HOME=" + (dir / "data").string() + " WOODSPIN_HOST_AD_OUTCOME=success";
+                    " XDG_DATA_HOME=" + (dir / "data").string() + " WOODSPIN_HOST_AD_OUTCOME=success" +
+                    " WOODSPIN_HOST_PROVIDERS_URL=" + providers.Url();
   apptest::ProgramRun app = apptest::RunApp("--headless --frames 20000 --scene GameScene --server " + server.Url() +
                                                 " --autoplay 6 --autoplay-reward " + c.reward,
                                             env);

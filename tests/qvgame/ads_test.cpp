@@ -19,13 +19,14 @@ void OnOlderAd(int32_t success, int32_t status, const char* msg) {
   gOlderAds.push_back({success, status, msg});
 }
 
-// True when msg is a proof for adUnit signed with key.
+// True when msg is a proof for adUnit watched by user 42, signed with key.
 ::testing::AssertionResult ProofVerifies(const std::string& msg, const std::string& adUnit,
-                                         const std::string& key) {
-  auto proof = common::ParseAdProof(msg);
+                                         const common::SigningKey& key) {
+  auto json = nlohmann::ordered_json::parse(msg, nullptr, false);
+  auto proof = common::ReadAdProof(json);
   if (!proof) return ::testing::AssertionFailure() << "not a proof: " << msg;
-  if (proof->network != "desktop" || proof->adUnit != adUnit) {
-    return ::testing::AssertionFailure() << "wrong network or ad unit: " << msg;
+  if (proof->network != "desktop" || proof->adUnit != adUnit || proof->userId != "42") {
+    return ::testing::AssertionFailure() << "wrong network, ad unit or viewer: " << msg;
   }
   if (!common::VerifyAdProof(*proof, key)) {
     return ::testing::AssertionFailure() << "signature does not verify: " << msg;
@@ -39,7 +40,11 @@ class AdTest : public HostTest {
     HostTest::SetUp();
     gAds.clear();
     gOlderAds.clear();
+    qv_setAdUserId("42");  // the app gives the uid after sign-in
   }
+  // The ad network's key, as the game server holds it: the public half only.
+  const common::SigningKey network =
+      *common::SigningKey::ReadPublicPem(Providers().GetSettings().adNetworkKey->PublicPem());
 };
 
 TEST_F(AdTest, HeadlessOutcomeFollowsTheSetting) {
@@ -75,16 +80,17 @@ TEST_F(AdTest, HeadlessOutcomeFollowsTheSetting) {
   }
 }
 
-TEST_F(AdTest, WatchedRewardedVideoAnswersAProofSignedWithTheKey) {
-  WriteSettings(R"({"adProofKey": "a-key-of-this-test"})");
+// Found: proofs were minted by the host with a key it held, so anyone could be paid for
+// videos never watched. Now the host holds no key: the ad network signs each view.
+TEST_F(AdTest, WatchedRewardedVideoAnswersTheAdNetworksSignedProof) {
   qv_showAd(QV_AD_REWARD_VIDEO, "", OnAd);
   qv_showAd(QV_AD_REWARD_VIDEO, "", OnAd);  // replaces the first: one answer
   qv_pump();
   qv_showAd(QV_AD_OFFERWALL, "Tapjoy", OnAd);
   qv_pump();
   ASSERT_EQ(gAds.size(), 2u);
-  EXPECT_TRUE(ProofVerifies(gAds[0].msg, "", "a-key-of-this-test"));
-  EXPECT_FALSE(ProofVerifies(gAds[0].msg, "", "woodspin-dev-ad-proof-key"));
+  EXPECT_TRUE(ProofVerifies(gAds[0].msg, "", network));
+  EXPECT_FALSE(ProofVerifies(gAds[0].msg, "", *common::SigningKey::Generate()));
   EXPECT_EQ(gAds[1].msg, "") << "offer walls carry no proof";
 
   auto proof = nlohmann::json::parse(gAds[0].msg);
@@ -93,21 +99,35 @@ TEST_F(AdTest, WatchedRewardedVideoAnswersAProofSignedWithTheKey) {
   const std::string id = proof["transactionId"];
   EXPECT_EQ(id.size(), 32u);
   EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
-  for (const std::string& line : logLines) {
-    EXPECT_EQ(line.find("a-key-of-this-test"), std::string::npos) << "key logged: " << line;
-  }
 }
 
-TEST_F(AdTest, DefaultKeyAndFreshTransactionEachTime) {
+TEST_F(AdTest, FreshTransactionEachTimeAndNoProofWithoutTheNetwork) {
   qv_showAd(QV_AD_REWARD_VIDEO, "", OnAd);
   qv_pump();
   qv_showAd(QV_AD_REWARD_VIDEO, "", OnAd);
   qv_pump();
   ASSERT_EQ(gAds.size(), 2u);
-  EXPECT_TRUE(ProofVerifies(gAds[0].msg, "", "woodspin-dev-ad-proof-key"));
-  EXPECT_TRUE(ProofVerifies(gAds[1].msg, "", "woodspin-dev-ad-proof-key"));
+  EXPECT_TRUE(ProofVerifies(gAds[0].msg, "", network));
+  EXPECT_TRUE(ProofVerifies(gAds[1].msg, "", network));
   EXPECT_NE(nlohmann::json::parse(gAds[0].msg)["transactionId"],
             nlohmann::json::parse(gAds[1].msg)["transactionId"]);
+  // The network cannot be reached: the video earns nothing.
+  setenv("WOODSPIN_HOST_PROVIDERS_URL", "http://127.0.0.1:9/", 1);
+  qv_reloadSettings();
+  qv_showAd(QV_AD_REWARD_VIDEO, "", OnAd);
+  qv_pump();
+  setenv("WOODSPIN_HOST_PROVIDERS_URL", ("http://127.0.0.1:" + std::to_string(providersPort) + "/").c_str(), 1);
+  qv_reloadSettings();
+  ASSERT_EQ(gAds.size(), 3u);
+  EXPECT_EQ(gAds[2].success, 0);
+  EXPECT_EQ(gAds[2].status, QV_AD_FAILURE);
+  // Before sign-in there is no viewer: the proof names nobody, and the server pays none such.
+  qv_setAdUserId("");
+  qv_showAd(QV_AD_REWARD_VIDEO, "", OnAd);
+  qv_pump();
+  ASSERT_EQ(gAds.size(), 4u);
+  EXPECT_EQ(gAds[3].success, 1);
+  EXPECT_EQ(nlohmann::json::parse(gAds[3].msg)["userId"], "");
 }
 
 TEST_F(AdTest, PresenterDecidesAndClosingEarlyFails) {
@@ -139,7 +159,7 @@ TEST_F(AdTest, PresenterDecidesAndClosingEarlyFails) {
   qv_pump();
   ASSERT_EQ(gAds.size(), 2u);
   EXPECT_EQ(gAds[1].success, 1);
-  EXPECT_TRUE(ProofVerifies(gAds[1].msg, "", "woodspin-dev-ad-proof-key"));
+  EXPECT_TRUE(ProofVerifies(gAds[1].msg, "", network));
 }
 
 TEST_F(AdTest, NewerAdReplacesAPendingOneWhichIsNeverAnswered) {

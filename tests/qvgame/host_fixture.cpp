@@ -20,10 +20,25 @@ void CaptureLog(int32_t level, const char* text) {
 
 const char* kOverrides[] = {"WOODSPIN_HOST_DEBUG",      "WOODSPIN_HOST_PROFILE_NAME",
                             "WOODSPIN_HOST_AD_OUTCOME", "WOODSPIN_HOST_OFFLINE",
-                            "WOODSPIN_HOST_AD_PROOF_KEY", "WOODSPIN_HOST_RATE_URL",
+                            "WOODSPIN_HOST_PROVIDERS_URL", "WOODSPIN_HOST_RATE_URL",
                             "WOODSPIN_HOST_STORE_URL",  "WOODSPIN_URL_OPENER"};
 
 }  // namespace
+
+const providers::ProvidersApp& HostTest::Providers() {
+  // One real providers service for the whole run. No game server listens on port 9 (discard):
+  // view notices fail, which the host does not see.
+  static std::unique_ptr<providers::ProvidersApp> app = [] {
+    providers::Settings settings = providers::DevelopmentSettings();
+    settings.gameServer = "http://127.0.0.1:9/";
+    auto started = std::make_unique<providers::ProvidersApp>(std::move(settings));
+    providersPort = started->Start("127.0.0.1", 0);
+    return started;
+  }();
+  return *app;
+}
+
+int HostTest::providersPort = 0;
 
 void PumpFor(double seconds) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -37,6 +52,8 @@ void HostTest::SetUp() {
   configDir = root / "config" / "woodspin";
   setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
   for (const char* name : kOverrides) unsetenv(name);
+  Providers();
+  setenv("WOODSPIN_HOST_PROVIDERS_URL", ("http://127.0.0.1:" + std::to_string(providersPort) + "/").c_str(), 1);
   logLines.clear();
   qv_setLogHandler(CaptureLog);
   qv_reloadSettings();

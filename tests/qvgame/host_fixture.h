@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "providers/providers_app.h"
 #include "qvgame/qvgame.h"
 
 namespace qvtest {
@@ -23,6 +24,10 @@ class HostTest : public ::testing::Test {
   bool PumpUntil(F done, double timeoutSeconds = 5.0);
 
   bool Logged(const std::string& part) const;
+
+  // The providers service the host reaches in every test (WOODSPIN_HOST_PROVIDERS_URL).
+  static const providers::ProvidersApp& Providers();
+  static int providersPort;
 
  public:
   static std::vector<std::string> logLines;

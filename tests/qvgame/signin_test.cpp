@@ -1,10 +1,12 @@
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/identity_token.h"
 #include "host_fixture.h"
 
 namespace qvtest {
@@ -45,6 +47,16 @@ class SignInTest : public HostTest {
   }
 
   std::filesystem::path IdentityFile() const { return configDir / "identity.json"; }
+
+  // The subject of a provider's token, checked as the game server checks it ("" if it fails).
+  std::string Subject(int32_t with, const std::string& token) {
+    const char* names[] = {"", "google", "facebook", "apple"};
+    const auto& provider = Providers().GetSettings().signIn.at(names[with]);
+    auto publicHalf = common::SigningKey::ReadPublicPem(provider.key.PublicPem());
+    auto claims = common::VerifyIdentityToken(token, *publicHalf, provider.issuer, provider.audience,
+                                              std::time(nullptr), 60);
+    return claims ? claims->subject : "";
+  }
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -57,7 +69,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 TEST_F(SignInTest, EachProviderAnswersTheSignInJsonWithItsOwnStableToken) {
   const int32_t providers[] = {QV_LOGIN_GUEST, QV_LOGIN_GOOGLE, QV_LOGIN_FACEBOOK,
                                QV_LOGIN_APPLE};
-  std::vector<std::string> tokens;
+  std::vector<std::string> identities;
   for (int32_t with : providers) {
     LoginAnswer a = SignIn(with);
     ASSERT_EQ(a.success, 1) << a.msg;
@@ -67,16 +79,25 @@ TEST_F(SignInTest, EachProviderAnswersTheSignInJsonWithItsOwnStableToken) {
     }
     EXPECT_FALSE(doc["name"].get<std::string>().empty());
     const std::string token = doc["accessToken"];
-    EXPECT_EQ(token.size(), 64u);
-    EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
-    EXPECT_EQ(Token(with), token) << "provider " << with << " changed its identity";
-    tokens.push_back(token);
+    if (with == QV_LOGIN_GUEST) {
+      // The guest is its device: a local token, no provider.
+      EXPECT_EQ(token.size(), 64u);
+      EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
+      EXPECT_EQ(Token(with), token) << "the guest changed its identity";
+      identities.push_back(token);
+      continue;
+    }
+    // The others bring their provider's signed identity token, with a subject that stays.
+    const std::string subject = Subject(with, token);
+    EXPECT_FALSE(subject.empty()) << token;
+    EXPECT_EQ(Subject(with, Token(with)), subject) << "provider " << with << " changed its identity";
+    identities.push_back(subject);
   }
-  std::sort(tokens.begin(), tokens.end());
-  EXPECT_EQ(std::unique(tokens.begin(), tokens.end()), tokens.end()) << "providers share a token";
+  std::sort(identities.begin(), identities.end());
+  EXPECT_EQ(std::unique(identities.begin(), identities.end()), identities.end()) << "providers share an identity";
 
   // The identity survives the process: a fresh read of the folder gives the same token.
-  const std::string guest = tokens.empty() ? "" : Token(QV_LOGIN_GUEST);
+  const std::string guest = identities.empty() ? "" : Token(QV_LOGIN_GUEST);
   qv_reloadSettings();
   EXPECT_EQ(Token(QV_LOGIN_GUEST), guest);
   EXPECT_EQ(ReadFile(IdentityFile()).find(guest) != std::string::npos, true);
@@ -127,6 +148,16 @@ TEST_F(SignInTest, FailuresAnswerOnceWithAReason) {
   // Offline, the desktop providers cannot be reached; the guest needs no network.
   WriteSettings(R"({"offline": true})");
   EXPECT_EQ(SignIn(QV_LOGIN_GOOGLE).success, 0);
+  EXPECT_EQ(SignIn(QV_LOGIN_GUEST).success, 1);
+
+  // Without its providers service the host has no token to give (it holds no key to make one).
+  WriteSettings("{}");
+  setenv("WOODSPIN_HOST_PROVIDERS_URL", "http://127.0.0.1:9/", 1);
+  qv_reloadSettings();
+  LoginAnswer unreachable = SignIn(QV_LOGIN_APPLE);
+  EXPECT_EQ(unreachable.success, 0);
+  EXPECT_EQ(unreachable.msg, "sign-in provider unavailable");
+  EXPECT_TRUE(Logged("cannot be reached"));
   EXPECT_EQ(SignIn(QV_LOGIN_GUEST).success, 1);
 }
 

@@ -38,14 +38,9 @@ TEST_F(ProtocolTest, LoginCreatesAccountOnceAndAnswersTheMembersTheAppReads) {
   EXPECT_EQ(again.json["uid"], first.json["uid"]);
   EXPECT_EQ(again.json["firstLogin"], 0);
 
-  // The default token signs in by device; a real token by (login type, token).
+  // A guest is the device (signin_test has the verified sign-ins).
   TestClient other(port, clock, "device-B");
   EXPECT_NE(other.Login().json["uid"], first.json["uid"]);
-  TestClient google1(port, clock, "device-C"), google2(port, clock, "device-D");
-  Reply g1 = google1.Login("google-token-123", 1);
-  Reply g2 = google2.Login("google-token-123", 1);
-  EXPECT_EQ(g1.json["uid"], g2.json["uid"]);
-  EXPECT_NE(google1.Login("google-token-123", 2).json["uid"], g1.json["uid"]);
 }
 
 TEST_F(ProtocolTest, TheKeyPairIsKeptOwnerOnlyAndReusedOnRestart) {

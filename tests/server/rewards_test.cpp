@@ -42,10 +42,12 @@ TEST_F(RewardsTest, CheckinOncePerLocalDayDoubledByVideoAndCycling) {
   withProof["isAd"] = true;
   Reply second = client->Post("reward/real_time_reward", Reward("check_in", withProof));
   EXPECT_EQ(second.json["variation"], rewards[1] * 2);
-  // The app's own check-in request carries only "isAd": it is doubled as well.
+  // The app's own check-in request carries only "isAd": without a view the ad network told us
+  // about it is refused (ad_views_test has the rest).
   clock.Advance(86400);
-  EXPECT_EQ(client->Post("reward/real_time_reward", Reward("check_in", {{"isAd", true}})).json["variation"],
-            rewards[2] * 2);
+  EXPECT_EQ(client->Post("reward/real_time_reward", Reward("check_in", {{"isAd", true}})).Code(), "AD.VIEW.NOT.FOUND");
+  EXPECT_EQ(client->Post("reward/real_time_reward", Reward("check_in", {{"isAd", false}})).json["variation"],
+            rewards[2]);
   // A missed day starts the cycle again.
   clock.Advance(2 * 86400);
   EXPECT_EQ(client->Post("reward/real_time_reward", Reward("check_in", {{"isAd", false}})).json["variation"], rewards[0]);
@@ -92,10 +94,12 @@ TEST_F(RewardsTest, WheelFirstDrawFreeThenOnlyWithAFreshAdProofUpToTheLimit) {
   forged["adUnit"] = "other";
   forged["isAd"] = true;
   EXPECT_EQ(client->Post("reward/real_time_reward", Reward("lucky_wheel", forged)).Code(), "AD.PROOF.INVALID");
+  // Found: the proof key sat in the host library, so anyone could mint proofs. Now only the ad
+  // network's private key makes one; a proof made with any other key is refused.
+  const common::SigningKey networkKey = client->adKey;
+  client->adKey = *common::SigningKey::Generate();
   Json otherKey = client->AdProof();
-  client->adKey = "not-the-key";
-  otherKey = client->AdProof();
-  client->adKey = "woodspin-dev-ad-proof-key";
+  client->adKey = networkKey;
   otherKey["isAd"] = true;
   EXPECT_EQ(client->Post("reward/real_time_reward", Reward("lucky_wheel", otherKey)).Code(), "AD.PROOF.INVALID");
   clock.Advance(-2000);

@@ -1,6 +1,7 @@
 // The real woodspin-server executable: crash safety under a burst of wallet operations, and
 // what its log may hold.
 
+#include "providers/sign_in.h"
 #include "server/admin/admin.h"
 #include "server/server_app.h"
 #include "server/settings.h"
@@ -164,8 +165,13 @@ INSTANTIATE_TEST_SUITE_P(Stores, CrashTest, ::testing::Values("sqlite", "postgre
 TEST_F(ServerBinaryTest, LogsOneLinePerRequestWithoutSecrets) {
   auto process = std::make_unique<ServerProcess>(dataDir, logPath);
   TestClient client(process->Port(), clock, "device-log");
-  const std::string token = "SecretGoogleToken0123456789";
+  const std::string token = providers::IssueToken(providers::DevelopmentSettings(), "google",
+                                                 "0123456789abcdef0123456789abcdef", "Ana", clock.Now())
+                                ->idToken;
   ASSERT_EQ(client.Login(token, 1).status, 200);
+  // Each refusal is one line with its code.
+  TestClient forger(process->Port(), clock, "device-forger");
+  ASSERT_EQ(forger.Login("MadeUpToken0123456789", 1).status, 401);
   ASSERT_EQ(client.Post("reward/exchange", {{"id", 1}, {"email", "ana@example.com"}, {"phone", "+1 555"}}).status, 400);
   ASSERT_EQ(client.Get("v2/config", {}, false).status, 200);
   ASSERT_EQ(client.Post("feedback", {{"feedback", "hi"}}).status, 200);
@@ -174,8 +180,16 @@ TEST_F(ServerBinaryTest, LogsOneLinePerRequestWithoutSecrets) {
   EXPECT_NE(log.find("POST /login 200"), std::string::npos) << log;
   EXPECT_NE(log.find("POST /reward/exchange 400"), std::string::npos) << log;
   EXPECT_NE(log.find("COINS.ARE.NOT.ENOUGH.TO.PAY"), std::string::npos) << log;
+  std::size_t refusals = 0;
+  for (std::size_t at = log.find("SIGNIN.TOKEN.INVALID"); at != std::string::npos;
+       at = log.find("SIGNIN.TOKEN.INVALID", at + 1)) {
+    ++refusals;
+  }
+  EXPECT_EQ(refusals, 1u) << log;
+  EXPECT_NE(log.find("POST /login 401"), std::string::npos) << log;
   EXPECT_NE(log.find("GET /v2/config 200"), std::string::npos) << log;
-  for (const std::string& secret : {token, std::string("ana@example.com"), client.publicKey.substr(0, 40),
+  for (const std::string& secret : {token, token.substr(token.rfind('.') + 1), std::string("MadeUpToken"),
+                                    std::string("ana@example.com"), client.publicKey.substr(0, 40),
                                     server::DevelopmentSettings().configAesKey, std::string("signature="),
                                     std::string("cipher")}) {
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;

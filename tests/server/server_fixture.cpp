@@ -72,8 +72,8 @@ Reply TestClient::Login(const std::string& token, int loginType) {
 std::string TestClient::SealedBody(const Json& data) {
   std::optional<common::RsaKey> key = common::RsaKey::ReadPublic(publicKey);
   std::int64_t t = mClock.Now() + tsOffset;
-  // (Not when the test moved the request clock on purpose.)
-  if (ownKeySeconds && tsOffset == mLastOffset && mLastKeyTime >= t) t = mLastKeyTime + 1;
+  // (Not when the test moved the request clock, or the clock, back on purpose.)
+  if (ownKeySeconds && tsOffset == mLastOffset && mLastKeyTime >= t && mLastKeyTime - t < 200) t = mLastKeyTime + 1;
   mLastOffset = tsOffset;
   mLastKeyTime = t;
   return common::CompactJson(*common::SealEnvelope(Common(), data, common::RequestKeyFor(t), key ? &*key : nullptr));
@@ -100,8 +100,14 @@ Reply TestClient::RawGet(const std::string& target) {
 }
 
 Json TestClient::AdProof(const std::string& transactionId) const {
-  std::string txid = transactionId.empty() ? common::HexLower(common::RandomBytes(16)) : transactionId;
-  return *common::ParseJson(common::AdProofText(adKey, "desktop", "reward_video", txid, mClock.Now()));
+  common::AdProof proof;
+  proof.network = "desktop";
+  proof.adUnit = "";
+  proof.transactionId = transactionId.empty() ? common::HexLower(common::RandomBytes(16)) : transactionId;
+  proof.userId = std::to_string(uid);
+  proof.timestamp = mClock.Now();
+  common::SignAdProof(proof, adKey);
+  return common::AdProofJson(proof);
 }
 
 void ServerTest::SetUp() {

@@ -4,6 +4,8 @@
 
 #include "common/get_signature.h"
 #include "common/json_text.h"
+#include "common/signing_key.h"
+#include "providers/settings.h"
 #include "server/clock.h"
 #include "server/server_app.h"
 
@@ -48,7 +50,8 @@ class TestClient {
   // Points the client at another server (after a restart, or a second instance).
   void SetPort(int port) { mPort = port; }
 
-  // A signed ad proof with a fresh transaction id (or the given one).
+  // The ad network's signed proof of a view by this player, with a fresh transaction id (or the
+  // given one), signed with `adKey`.
   Json AdProof(const std::string& transactionId = "") const;
 
   std::int64_t uid = 0;
@@ -58,7 +61,7 @@ class TestClient {
   std::string tz = "+0";
   std::int64_t tsOffset = 0;  // seconds added to the request clock
   bool ownKeySeconds = true;  // see SealedBody; off for bursts of requests that differ anyway
-  std::string adKey = "woodspin-dev-ad-proof-key";
+  common::SigningKey adKey = *providers::DevelopmentSettings().adNetworkKey;  // the ad network's (development)
 
  private:
   Json Common() const;

@@ -1,6 +1,7 @@
 #pragma once
-// One real woodspin-server process on a port of its choosing, for tests that need the
-// executable itself (crash safety, logs, the end-to-end game). Stopped when this goes.
+// Real service processes on ports of their choosing, for tests that need the executables
+// themselves (crash safety, logs, the end-to-end game): the game server, and the providers
+// service beside it. Each is stopped when its object goes.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,13 +13,11 @@
 
 namespace server_test {
 
-class ServerProcess {
+class ServiceProcess {
  public:
-  // An empty logPath leaves the server's log on the test's stderr.
-  ServerProcess(const std::string& dataDir, const std::string& logPath = "", const std::string& settingsPath = "") {
-    std::string binary = std::string(WOODSPIN_BINARY_DIR) + "/server/woodspin-server";
-    std::vector<std::string> args = {binary, "serve", "--port", "0", "--data", dataDir};
-    if (!settingsPath.empty()) args.insert(args.end(), {"--settings", settingsPath});
+  // Runs `args` (the binary first); waits for its "listening on http://127.0.0.1:PORT/" line.
+  // An empty logPath leaves its log on the test's stderr.
+  ServiceProcess(std::vector<std::string> args, const std::string& logPath) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -28,11 +27,11 @@ class ServerProcess {
     if (mPid == 0) {
       dup2(out[1], STDOUT_FILENO);
       if (!logPath.empty()) {
-        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         dup2(log, STDERR_FILENO);
       }
       close(out[0]);
-      execv(binary.c_str(), argv.data());
+      execv(argv[0], argv.data());
       _exit(127);
     }
     close(out[1]);
@@ -43,14 +42,14 @@ class ServerProcess {
     const std::string prefix = "listening on http://127.0.0.1:";
     if (line.rfind(prefix, 0) != 0) {
       Kill(SIGKILL);
-      throw std::runtime_error("server did not start: " + line);
+      throw std::runtime_error(args[0] + " did not start: " + line);
     }
     mUrl = line.substr(std::string("listening on ").size());
     mPort = std::stoi(line.substr(prefix.size()));
   }
-  ~ServerProcess() { Kill(SIGTERM); }
-  ServerProcess(const ServerProcess&) = delete;
-  ServerProcess& operator=(const ServerProcess&) = delete;
+  ~ServiceProcess() { Kill(SIGTERM); }
+  ServiceProcess(const ServiceProcess&) = delete;
+  ServiceProcess& operator=(const ServiceProcess&) = delete;
 
   int Port() const { return mPort; }
   const std::string& Url() const { return mUrl; }  // "http://127.0.0.1:PORT/"
@@ -70,6 +69,30 @@ class ServerProcess {
   pid_t mPid = -1;
   int mPort = 0;
   std::string mUrl;
+};
+
+// woodspin-server serve on a data folder (and settings file, when given).
+class ServerProcess : public ServiceProcess {
+ public:
+  ServerProcess(const std::string& dataDir, const std::string& logPath = "", const std::string& settingsPath = "")
+      : ServiceProcess(Args(dataDir, settingsPath), logPath) {}
+
+ private:
+  static std::vector<std::string> Args(const std::string& dataDir, const std::string& settingsPath) {
+    std::vector<std::string> args = {std::string(WOODSPIN_BINARY_DIR) + "/server/woodspin-server", "serve", "--port",
+                                     "0", "--data", dataDir};
+    if (!settingsPath.empty()) args.insert(args.end(), {"--settings", settingsPath});
+    return args;
+  }
+};
+
+// woodspin-providers with its development settings, telling `gameServerUrl` about each view.
+class ProvidersProcess : public ServiceProcess {
+ public:
+  explicit ProvidersProcess(const std::string& gameServerUrl, const std::string& logPath = "")
+      : ServiceProcess({std::string(WOODSPIN_BINARY_DIR) + "/providers/woodspin-providers", "--port", "0",
+                        "--game-server", gameServerUrl},
+                       logPath) {}
 };
 
 }  // namespace server_test

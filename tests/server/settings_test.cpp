@@ -2,11 +2,13 @@
 // settings file with a bad value is refused at start.
 
 #include "common/json_text.h"
+#include "providers/settings.h"
 #include "server/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -28,7 +30,17 @@ TEST(ServerSettings, DevelopmentDefaultsMatchTheAppBuildSettings) {
   EXPECT_EQ(s.configAesKey, app["TEST_AES_KEY"]);
   EXPECT_EQ(s.configAesKey, app["PRODUCT_AES_KEY"]);
   EXPECT_EQ(s.defaultAccessToken, app["DEFAULT_ACCESS_TOKEN"]);
-  EXPECT_EQ(s.adProofKey, "woodspin-dev-ad-proof-key");
+  // The server holds the providers' public keys only, and they are the providers' own.
+  providers::Settings p = providers::DevelopmentSettings();
+  ASSERT_TRUE(s.adNetworkKey);
+  EXPECT_FALSE(s.adNetworkKey->HasPrivate());
+  EXPECT_EQ(s.adNetworkKey->PublicPem(), p.adNetworkKey->PublicPem());
+  ASSERT_EQ(s.signIn.size(), 3u);
+  for (const auto& [type, name] : std::map<int, std::string>{{1, "google"}, {2, "facebook"}, {3, "apple"}}) {
+    EXPECT_EQ(s.signIn.at(type).key.PublicPem(), p.signIn.at(name).key.PublicPem()) << name;
+    EXPECT_EQ(s.signIn.at(type).audience, p.signIn.at(name).audience) << name;
+    EXPECT_EQ(s.signIn.at(type).issuer, p.signIn.at(name).issuer) << name;
+  }
   EXPECT_EQ(s.economy.luckyBetMin, 100);
   EXPECT_EQ(s.economy.randomWeaponPrice, 2000);
   EXPECT_LT(s.economy.luckyPeriodSeconds, 86400);  // short periods in development
@@ -36,18 +48,19 @@ TEST(ServerSettings, DevelopmentDefaultsMatchTheAppBuildSettings) {
 
 TEST(ServerSettings, MissingMembersTakeTheBuiltInValues) {
   server::Settings s = server::ParseSettings(
-      R"({"getSalts":["abcdef"],"configAesKey":"0123456789abcdef","adProofKey":"k"})");
+      R"({"getSalts":["abcdef"],"configAesKey":"0123456789abcdef","providers":{"adNetwork":{"publicKey":"-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEA39OCBjYpz70qMEGO83hhPHKWQ5mnNVcgD7lqURyEv2I=\n-----END PUBLIC KEY-----\n"}}})");
   EXPECT_EQ(s.economy.luckyPeriodSeconds, 86400);  // daily outside development
   EXPECT_EQ(s.economy.checkinRewards.size(), 7u);
   EXPECT_EQ(s.port, 8640);
 }
 
 TEST(ServerSettings, RefusesBadValues) {
-  const std::string ok = R"("getSalts":["abcdef"],"configAesKey":"0123456789abcdef","adProofKey":"k")";
+  const std::string ok = R"("getSalts":["abcdef"],"configAesKey":"0123456789abcdef","providers":{"adNetwork":{"publicKey":"-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEA39OCBjYpz70qMEGO83hhPHKWQ5mnNVcgD7lqURyEv2I=\n-----END PUBLIC KEY-----\n"}})";
   const char* bad[] = {
-      R"({"getSalts":[],"configAesKey":"0123456789abcdef","adProofKey":"k"})",
-      R"({"getSalts":["abcdef"],"configAesKey":"short","adProofKey":"k"})",
-      R"({"getSalts":["abcdef"],"configAesKey":"0123456789abcdef","adProofKey":""})",
+      R"({"getSalts":[],"configAesKey":"0123456789abcdef","providers":{"adNetwork":{"publicKey":"-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEA39OCBjYpz70qMEGO83hhPHKWQ5mnNVcgD7lqURyEv2I=\n-----END PUBLIC KEY-----\n"}}})",
+      R"({"getSalts":["abcdef"],"configAesKey":"short","providers":{"adNetwork":{"publicKey":"-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEA39OCBjYpz70qMEGO83hhPHKWQ5mnNVcgD7lqURyEv2I=\n-----END PUBLIC KEY-----\n"}}})",
+      R"({"getSalts":["abcdef"],"configAesKey":"0123456789abcdef"})",
+      R"({"getSalts":["abcdef"],"configAesKey":"0123456789abcdef","providers":{"adNetwork":{"publicKey":"x"}}})",
       "not json",
   };
   for (const char* text : bad) EXPECT_THROW(server::ParseSettings(text), std::runtime_error) << text;
@@ -60,6 +73,8 @@ TEST(ServerSettings, RefusesBadValues) {
       R"("economy":{"shop":{"cards":[{"id":1,"diamond":0}]}})",
       R"("economy":{"signupGems":"lots"})",
       R"("store":{"synchronous":"OFF"})",
+      R"("limits":{"jsonMaxDepth":2})",
+      R"("limits":{"getsPerMinutePerAddress":-1})",
   };
   for (const std::string& part : badEconomy) {
     EXPECT_THROW(server::ParseSettings("{" + ok + "," + part + "}"), std::runtime_error) << part;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/frame/host_loop.h"
+#include "tests/app/test_providers.h"
 #include "app/frame/my_scene.h"
 #include "app/frame/net_error_window.h"
 #include "app/host/bridge.h"
@@ -78,6 +79,7 @@ class SceneTest : public frametest::FrameTest {
     setenv("XDG_CONFIG_HOME", hostDir.c_str(), 1);
     unsetenv("WOODSPIN_HOST_OFFLINE");
     unsetenv("WOODSPIN_HOST_AD_OUTCOME");
+    apptest::UseTestProviders();
     qv_reloadSettings();
     app::NetErrorWindow::NetErrorShow = false;
     app::MyScene::InstallHostCallbacks();

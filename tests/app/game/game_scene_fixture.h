@@ -21,6 +21,7 @@
 #include "app/host/bridge.h"
 #include "app/net/player.h"
 #include "tests/app/net/client_fixture.h"
+#include "tests/app/test_providers.h"
 
 namespace gamescenetest {
 
@@ -60,6 +61,7 @@ class GameSceneTest : public apptest::ClientTest {
   }
   static void SetAdOutcome(const char* outcome) {
     setenv("WOODSPIN_HOST_AD_OUTCOME", outcome, 1);
+    apptest::UseTestProviders();
     qv_reloadSettings();
   }
 

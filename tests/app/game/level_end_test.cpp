@@ -1,4 +1,5 @@
 #include "app/frame/host_loop.h"
+#include "tests/app/test_providers.h"
 #include "app/frame/my_scene.h"
 #include "app/game/gameover_window.h"
 #include "app/game/win_window.h"
@@ -23,6 +24,7 @@ class LevelEndTest : public apptest::ClientTest {
     ClientTest::SetUp();
     engine::Screen::SetSize({1125, 2436});
     unsetenv("WOODSPIN_HOST_AD_OUTCOME");
+    apptest::UseTestProviders();
     qv_reloadSettings();
     ConnectHostToFrameLoop(loop());
     Bridge::SetBackButtonDidTapCallback(&MyScene::BackButtonDidTap);

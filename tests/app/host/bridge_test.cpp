@@ -1,5 +1,8 @@
 #include "app/host/bridge.h"
 
+#include <algorithm>
+#include "tests/app/test_providers.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@ class BridgeTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     unsetenv("WOODSPIN_HOST_OFFLINE");
     unsetenv("WOODSPIN_HOST_AD_OUTCOME");
+    apptest::UseTestProviders();
     qv_reloadSettings();
     Bridge::Pump();
   }
@@ -47,7 +51,7 @@ TEST_F(BridgeTest, OneAnswerPerRequestToTheNewestCaller) {
   Bridge::Pump();
   EXPECT_EQ(older, 0);
   EXPECT_EQ(newer, 1);
-  EXPECT_EQ(token.size(), 64u);
+  EXPECT_EQ(std::count(token.begin(), token.end(), '.'), 2) << "not the provider's signed token: " << token;
 }
 
 TEST_F(BridgeTest, CallbackMayAskAgain) {

@@ -95,7 +95,6 @@ void DevStartScene::SignIn() {
         ShowFailure("Sign-in failed");
         return;
       }
-      Bridge::SetAdUserId(std::to_string(User::only().uid));
       LoadConfig();
     });
   });

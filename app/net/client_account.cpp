@@ -69,6 +69,9 @@ void Client::Login(std::function<void(bool, std::optional<std::string>)> callbac
               if (auto* v = Member(answer, "allowShowAd")) u.limitAd = ToInt(*v) <= 0;
               if (auto* v = Member(answer, "allowWithdraw")) u.limitShop = ToInt(*v) <= 0;
               if (auto* v = Member(answer, "allowLogin")) u.limitLogin = ToInt(*v) <= 0;
+              // The ad network names the viewer in each proof; a doubled reward is paid only
+              // against a view of the player who claims it, whichever way they signed in.
+              Bridge::SetAdUserId(std::to_string(u.uid));
               callback(true, std::nullopt);
             });
 }

@@ -122,6 +122,11 @@ TEST_F(LevelEndTest, FailedRewardLeavesTheWindowForAnotherTry) {
 }
 
 TEST_F(LevelEndTest, DoubleRewardAfterAWatchedVideo) {
+  // Signing in tells the host whose view the ad network signs.
+  Answer("login", 200, R"({"uid":42})");
+  bool signedIn = false;
+  client().Login([&](bool ok, std::optional<std::string>) { signedIn = ok; });
+  ASSERT_TRUE(Until([&] { return signedIn; }));
   auto w = ShowWin();
   Answer("reward/real_time_reward", 200, R"({"variation":100})");
   Tap(*w->doubleButton);
@@ -135,6 +140,7 @@ TEST_F(LevelEndTest, DoubleRewardAfterAWatchedVideo) {
   ASSERT_TRUE(opened.contains("rewardParam")) << opened.dump();
   EXPECT_TRUE(opened["rewardParam"].value("isAd", false)) << opened.dump();
   EXPECT_TRUE(opened["rewardParam"].contains("signature")) << "the ad's proof was not passed on";
+  EXPECT_EQ(opened["rewardParam"].value("userId", ""), "42") << "the proof names the player who signed in";
   EXPECT_EQ(nexts, 1);
 }
 

@@ -3,7 +3,12 @@
 // exactly what the screens showed.
 #include <sqlite3.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
 
 #include "app/frame/currency_element.h"
 #include "app/net/session_config.h"
@@ -28,6 +33,14 @@ int64_t Query(const std::filesystem::path& store, const std::string& sql) {
   return out;
 }
 
+// A request's key is its second, so two identical spins in one second are one request to the
+// server. A player's reels take seconds to stop; headless frames run flat out, so each spin
+// waits for a second of its own.
+void AwaitNextWallSecond(std::time_t& last) {
+  while (std::time(nullptr) == last) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  last = std::time(nullptr);
+}
+
 class PrizesEndToEndTest : public prizetest::PrizesTest {
  protected:
   void SetUp() override {
@@ -47,6 +60,10 @@ class PrizesEndToEndTest : public prizetest::PrizesTest {
   }
   void TearDown() override {
     server.reset();
+    if (HasFailure()) {
+      std::ifstream log(dataDir / "server.log");
+      std::cerr << "server log:\n" << log.rdbuf();
+    }
     PrizesTest::TearDown();
   }
   std::filesystem::path Store() const { return dataDir / "server" / "woodspin.sqlite"; }
@@ -70,7 +87,9 @@ TEST_F(PrizesEndToEndTest, TheLedgerHoldsExactlyTheWinsTheReelsShowed) {
   std::map<std::string, int> fragmentsShown;
   int64_t gemsShown = 0;
   int gemWins = 0, spins = 0;
+  std::time_t spinSecond = 0;
   while ((fragmentsShown.empty() || gemWins == 0) && spins < 40) {
+    AwaitNextWallSecond(spinSecond);
     // Standing in for the video that gives five more once the free ones are used.
     if (!Cooldown::only().IsSlotMachineCooldown()) Cooldown::only().SlotMachineReset();
     machine->UpdateButtons();

@@ -20,6 +20,7 @@
 #include "app/prizes/slot_machine_scene.h"
 #include "engine/render/renderer.h"
 #include "tests/app/net/client_fixture.h"
+#include "tests/app/test_providers.h"
 
 namespace prizetest {
 
@@ -61,6 +62,7 @@ class PrizesTest : public apptest::ClientTest {
   }
   static void SetAdOutcome(const char* outcome) {
     setenv("WOODSPIN_HOST_AD_OUTCOME", outcome, 1);
+    apptest::UseTestProviders();
     qv_reloadSettings();
   }
   static void SetPieces(const std::vector<app::Piece>& pieces) {

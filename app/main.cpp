@@ -19,7 +19,9 @@
 #include "app/host/bridge.h"
 #include "app/net/client.h"
 #include "app/net/session_hash.h"
+#include "app/game/weapon_scenes.h"
 #include "app/prizes/prize_scenes.h"
+#include "app/shop/invite_scenes.h"
 #include "app/platform/engine.h"
 
 namespace {
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
     }
   }
   app::RegisterPrizeScenes();
+  app::RegisterWeaponScenes();
+  app::RegisterInviteScenes();
   app::dev::RegisterDevScenes();
   const auto& scripts = app::dev::StartScripts();
   if (opt.listScenes) {

@@ -150,6 +150,8 @@ void Client::InvitationCodeInput(std::string code, DoneInt callback) {
                 return;
               }
               User::only().inviter = true;
+              // The code pays this player at once: the balance and its badges follow the answer.
+              UpdateCurrency(answer, true);
               auto* reward = Member(answer, "writeCodeDiamond");
               callback(true, reward ? ToInt(*reward) : 0);
             });

@@ -48,6 +48,15 @@ ScrollViewElement::ScrollViewElement(const std::string& id) : RootElement(id) {
   scrollRect->SetVerticalScrollbar(scrollbarVertical->scrollbar);
 }
 
+engine::VerticalLayoutGroup* ScrollViewElement::AddContentColumn() {
+  auto* group = content->AddComponent<engine::VerticalLayoutGroup>();
+  group->childAlignment = engine::TextAnchor::UpperCenter;
+  group->childControlWidth = group->childControlHeight = false;
+  group->childScaleWidth = group->childScaleHeight = true;
+  group->childForceExpandWidth = group->childForceExpandHeight = false;
+  return group;
+}
+
 void ScrollViewElement::UpdateContentAnchor() {
   bool h = scrollRect->horizontal, v = scrollRect->vertical;
   if (h && v) {

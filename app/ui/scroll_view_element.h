@@ -23,6 +23,8 @@ class ScrollViewElement : public RootElement {
 
   // Anchors the content to suit the enabled axes and sets each bar's visibility mode.
   void UpdateContentAnchor();
+  // Stacks the content's children top to bottom, centred, each at its own size and scale.
+  engine::VerticalLayoutGroup* AddContentColumn();
   void SetHorizontal(bool enabled);
   void SetVertical(bool enabled);
   // true: the bar shows while the content is larger than the view; false: the bar is

@@ -439,9 +439,13 @@ TEST_F(OperationsTest, InvitationsAndFriends) {
   struct Case {
     std::string answer;
     int32_t reward;
-  } cases[] = {{R"({"writeCodeDiamond":50})", 50}, {R"({})", 0}, {R"({"writeCodeDiamond":null})", 0}};
+    int32_t balance;  // a missing amount leaves the balance as it was
+  } cases[] = {{R"({"writeCodeDiamond":50,"variation":50,"currentAmount":550})", 50, 550},
+               {R"({})", 0, 100},
+               {R"({"writeCodeDiamond":null})", 0, 100}};
   for (auto& c : cases) {
     User::only().inviter = false;
+    User::only().currency = 100;
     int32_t reward = -1;
     bool ok = false;
     Run("new/writeInviteCode", c.answer, [&](auto done) {
@@ -454,6 +458,7 @@ TEST_F(OperationsTest, InvitationsAndFriends) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(reward, c.reward);
     EXPECT_TRUE(User::only().inviter);
+    EXPECT_EQ(User::only().currency, c.balance);
   }
   EXPECT_EQ(common::CompactJson(common::OpenEnvelope(*common::ParseJson(SeenAt("new/writeInviteCode").back().body),
                                                      ServerKey())->data),

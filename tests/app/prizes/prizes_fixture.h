@@ -94,8 +94,14 @@ class PrizesTest : public apptest::ClientTest {
     Frames(2);
     return dynamic_cast<T*>(app::RootScene::GetCurrentSceneScript());
   }
+  // Every request sent in a frame is answered before the next frame, as in a repeatable run:
+  // how many frames an answer takes must not depend on how busy the machine is. A test that
+  // holds the stand-in's answers runs its frames flat out instead.
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) loop().RunHeadlessFrames(1);
+    for (int i = 0; i < n; ++i) {
+      if (!holdAnswers) loop().Settle();
+      loop().RunHeadlessFrames(1);
+    }
   }
   void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
   std::string ActiveScene() { return scenes().activeScene() ? scenes().activeScene()->name() : ""; }

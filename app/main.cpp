@@ -46,30 +46,42 @@ bool ParseInt(const std::string& s, int& out) {
   return true;
 }
 
+// Every option, one line each: what --help prints and what a wrong option shows.
+const char* kOptions =
+    "usage: woodspin [OPTION]...\n"
+    "  --headless                 draw offscreen: no window, no sound device\n"
+    "  --frames N                 stop after N frames (headless runs go flat out)\n"
+    "  --screenshot FILE          write the last frame as a PNG (with --frames N)\n"
+    "  --size WxH                 drawing size in pixels (headless default 1125x2436)\n"
+    "  --at MOMENT                take the screenshot before it at GameScene+30, WinWindow, ...\n"
+    "  --screenshot-moments DIR   a picture of every scene and window that opens\n"
+    "  --seed N                   the run seed every random generator derives from\n"
+    "  --record FILE              write every tap, drag, key and back press with its frame\n"
+    "  --input FILE               play such a file (or a hand-written one) as the input\n"
+    "  --hash                     print the state hash when the run ends\n"
+    "  --frame-stats FILE         frames flat out on fixed 1/60 s steps; their timings as JSON in FILE\n"
+    "  --list-scenes              print the scenes --scene can open\n"
+    "  --scene NAME               the scene to open (see --list-scenes; GameScene: guest, then the knife game)\n"
+    "  --server URL               development builds: the test server to talk to\n"
+    "  --ca-file FILE             development builds: also trust the certificates in FILE (a test cluster's)\n"
+    "  --autoplay LEVEL           development: play by itself and quit once LEVEL is set up\n"
+    "  --autoplay-reward plain|double  which reward the autoplayer takes (default plain)\n"
+    "  --help                     show this and exit\n";
+
 int Usage(const std::string& error) {
-  std::cerr << "woodspin: " << error << "\n"
-            << "usage: woodspin [--headless] [--frames N] [--screenshot FILE [--at MOMENT]]... [--size WxH]\n"
-            << "                [--scene NAME] [--server URL] [--ca-file FILE] [--seed N] [--record FILE | --input FILE]\n"
-            << "                [--hash] [--autoplay LEVEL [--autoplay-reward plain|double]]\n"
-            << "  --seed N            the run seed every random generator derives from\n"
-            << "  --record FILE       write every tap, drag, key and back press with its frame\n"
-            << "  --input FILE        play such a file (or a hand-written one) as the input\n"
-            << "  --at MOMENT         take the screenshot before it at GameScene+30, WinWindow, ...\n"
-            << "  --hash              print the state hash when the run ends\n"
-            << "  --screenshot-moments DIR   a picture of every scene and window that opens\n"
-            << "  --list-scenes       print the scenes --scene can open\n"
-            << "  --scene GameScene   sign in as a guest, then open the knife game (or SlotMachineScene,\n"
-            << "                      PieceListScene, LotteryScene)\n"
-            << "  --server URL        development builds: the test server to talk to\n"
-            << "  --ca-file FILE      development builds: also trust the certificates in FILE (a test cluster's)\n"
-            << "  --autoplay LEVEL    development: play by itself and quit once LEVEL is set up\n"
-            << "  --autoplay-reward plain|double   which reward the autoplayer takes (default plain)\n";
+  std::cerr << "woodspin: " << error << "\n" << kOptions;
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+      std::cout << kOptions;
+      return 0;
+    }
+  }
   engine::RunOptions run;
   std::vector<std::string> rest;
   std::string error;

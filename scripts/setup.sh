@@ -16,6 +16,7 @@ PACKAGES=(
   xdg-utils
   libegl1 libegl-mesa0 libgl1-mesa-dri  # headless pictures: OpenGL without a display
   xvfb xauth                            # window tests on a virtual display
+  python3 python3-prometheus-client desktop-file-utils dpkg-dev file
 )
 
 missing=()

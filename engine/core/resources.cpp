@@ -8,11 +8,25 @@ std::filesystem::path& Override() {
   static std::filesystem::path p;
   return p;
 }
+
+// An installed program keeps its assets at a fixed place relative to its own folder
+// (bin/../share/woodspin/assets), wherever the prefix is; a program in a build folder has none.
+const std::filesystem::path& InstalledRoot() {
+  static const std::filesystem::path root = [] {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::filesystem::path();
+    std::filesystem::path dir = (exe.parent_path() / WOODSPIN_ASSET_DIR_FROM_BIN).lexically_normal();
+    return std::filesystem::is_directory(dir, ec) ? dir : std::filesystem::path();
+  }();
+  return root;
+}
 }  // namespace
 
 std::filesystem::path Resources::Root() {
   if (!Override().empty()) return Override();
   if (const char* env = std::getenv("WOODSPIN_ASSETS"); env && *env) return env;
+  if (!InstalledRoot().empty()) return InstalledRoot();
   return WOODSPIN_DEFAULT_ASSET_DIR;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Resources are found by their path without extension ("Textures/main_bg") under the asset
-// folder: $WOODSPIN_ASSETS, else the build's asset folder.
+// folder: $WOODSPIN_ASSETS, else an installed program's own (bin/../share/woodspin/assets),
+// else the build's asset folder.
 #include <filesystem>
 #include <initializer_list>
 #include <optional>

@@ -11,6 +11,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <atomic>
 #include <cctype>
 
 namespace common {
@@ -217,7 +218,14 @@ std::string RsaKey::PrivatePem() const {
   return BioText(bio.get());
 }
 
+namespace {
+std::atomic<std::uint64_t> gPrivateOps{0}, gPublicOps{0};
+}  // namespace
+
+RsaKey::Counts RsaKey::OperationCounts() { return {gPrivateOps.load(), gPublicOps.load()}; }
+
 std::optional<std::string> RsaKey::EncryptPkcs1(std::string_view plain, std::string* error) const {
+  ++gPublicOps;
   return Pkcs1(mKey.get(), &EVP_PKEY_encrypt_init, &EVP_PKEY_encrypt, plain, error, "RSA encryption failed");
 }
 
@@ -226,6 +234,7 @@ std::optional<std::string> RsaKey::DecryptPkcs1(std::string_view cipher, std::st
     if (error) *error = "RSA decryption needs the private key";
     return std::nullopt;
   }
+  ++gPrivateOps;
   return DecryptWithThreadContext(mKey.get(), cipher, error);
 }
 

@@ -2,6 +2,7 @@
 // RSA keys on OpenSSL 3: reading public keys in the forms the login answer and PEM files
 // carry, PKCS#1 v1.5 encryption and decryption, and key-pair generation for the server.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,14 @@ class RsaKey {
 
   // RSA PKCS#1 v1.5 decryption with the private half; nothing on a bad cipher text.
   std::optional<std::string> DecryptPkcs1(std::string_view cipher, std::string* error = nullptr) const;
+
+  // Encryptions and decryptions this process has run (attempts, successful or not), for the
+  // server's metrics.
+  struct Counts {
+    std::uint64_t privateOps = 0;
+    std::uint64_t publicOps = 0;
+  };
+  static Counts OperationCounts();
 
  private:
   RsaKey(std::shared_ptr<EVP_PKEY> key, bool isPrivate) : mKey(std::move(key)), mPrivate(isPrivate) {}

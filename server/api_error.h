@@ -44,6 +44,7 @@ inline constexpr const char* kAdViewMissing = "AD.VIEW.NOT.FOUND";
 inline constexpr const char* kSignInInvalid = "SIGNIN.TOKEN.INVALID";
 inline constexpr const char* kNoticeInvalid = "NOTICE.INVALID";
 inline constexpr const char* kInternal = "SERVER.ERROR";
+inline constexpr const char* kNotReady = "SERVER.NOT.READY";  // 503: the store is not open yet
 }  // namespace codes
 
 // Throws ApiError(400, code).

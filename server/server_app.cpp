@@ -1,6 +1,7 @@
 #include "server/server_app.h"
 
 #include "server/key_pair.h"
+#include "server/log.h"
 #include "server/store/postgres_store.h"
 #include "server/store/sqlite_store.h"
 
@@ -41,24 +42,60 @@ std::unique_ptr<store::Store> OpenDataStore(const std::string& dataDir, const Se
   return opened;
 }
 
-ServerApp::ServerApp(Settings settings, const std::string& dataDir, const Clock& clock)
+ServerApp::ServerApp(Settings settings, const std::string& dataDir, const Clock& clock, StoreOpening opening)
     : mSettings(std::move(settings)),
+      mDataDir(dataDir),
       mKey(LoadOrCreateKeyPair(dataDir)),
-      mStore(OpenDataStore(dataDir, mSettings)),
-      mHttp(mSettings, *mStore, mKey, clock),
-      mScheduler(*mStore, mSettings, clock) {}
+      mHttp(mSettings, mMonitor.Gate(), mKey, clock, mMonitor),
+      mMetricsListener(mMonitor),
+      mScheduler(mMonitor.Gate(), mSettings, clock),
+      mOpening(opening) {
+  if (opening == StoreOpening::Now) mMonitor.Gate().Open(OpenDataStore(dataDir, mSettings));
+}
 
 ServerApp::~ServerApp() { Stop(); }
 
 int ServerApp::Start(const std::string& address, int port, bool withJobs) {
+  if (!mSettings.metricsListen.empty()) {
+    mMetricsPort = mMetricsListener.Start(mSettings.metricsListen, mSettings.metricsPort);
+  }
   int bound = mHttp.Start(address, port);
-  if (withJobs) mScheduler.Start();
+  if (mOpening == StoreOpening::Now) {
+    if (withJobs) mScheduler.Start();
+  } else {
+    mOpener = std::thread([this, withJobs] { OpenStoreUntilDone(withJobs); });
+  }
   return bound;
 }
 
+void ServerApp::OpenStoreUntilDone(bool withJobs) {
+  for (;;) {
+    try {
+      mMonitor.Gate().Open(OpenDataStore(mDataDir, mSettings));
+      LogLine("store open");
+      break;
+    } catch (const std::exception& e) {
+      LogLine(std::string("store not ready, trying again: ") + e.what());
+    }
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mWake.wait_for(lock, std::chrono::seconds(1), [this] { return mStopping; })) return;
+  }
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (withJobs && !mStopping) mScheduler.Start();
+}
+
 void ServerApp::Stop() {
+  mMonitor.SetStopping();
   mHttp.Stop();
+  mMetricsListener.Stop();
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mStopping = true;
+  }
+  mWake.notify_all();
+  if (mOpener.joinable()) mOpener.join();
   mScheduler.Stop();
+  mMonitor.Gate().Close();
 }
 
 }  // namespace server

@@ -233,6 +233,10 @@ Settings ParseSettings(std::string_view jsonText) {
   Read(store, "cacheMib", s.storeCacheMib, "store");
   Read(store, "postgres", s.storePostgres, "store");
   if (s.storeCacheMib < 1 || s.storeCacheMib > 65536) Bad("store.cacheMib", "must be 1 to 65536");
+  Read(Section(j, "metrics", ""), "listen", s.metricsListen, "metrics");
+  Read(Section(j, "metrics", ""), "port", s.metricsPort, "metrics");
+  Read(j, "stopTimeoutSeconds", s.stopTimeoutSeconds, "");
+  Read(j, "logFormat", s.logFormat, "");
   if (j.contains("globalConfig")) s.globalConfig = Section(j, "globalConfig", "");
   ReadEconomy(Section(j, "economy", ""), s.economy);
   ReadLimits(Section(j, "limits", ""), s.limits);
@@ -247,6 +251,9 @@ Settings ParseSettings(std::string_view jsonText) {
   if (!s.adNetworkKey) Bad("providers.adNetwork.publicKey", "is missing");
   if (s.httpThreads < 0 || s.httpThreads > 4096) Bad("httpThreads", "must be 0 (one per core) to 4096");
   if (s.port < 0 || s.port > 65535) Bad("port", "is out of range");
+  if (s.metricsPort < 0 || s.metricsPort > 65535) Bad("metrics.port", "is out of range");
+  if (s.stopTimeoutSeconds < 1 || s.stopTimeoutSeconds > 3600) Bad("stopTimeoutSeconds", "must be 1 to 3600");
+  if (s.logFormat != "text" && s.logFormat != "json") Bad("logFormat", "must be text or json");
   if (s.storeSynchronous != "NORMAL" && s.storeSynchronous != "FULL") Bad("store.synchronous", "must be NORMAL or FULL");
   return s;
 }

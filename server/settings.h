@@ -133,6 +133,11 @@ struct Settings {
   std::string storeSynchronous = "NORMAL";
   std::int64_t storeCacheMib = 64;  // SQLite page cache per connection
   std::string storePostgres;        // a libpq connection string; empty: the SQLite file of the data folder
+  // /metrics on a listener of its own ("metrics": {"listen", "port"}); empty: on the main port.
+  std::string metricsListen;
+  int metricsPort = 9464;
+  int stopTimeoutSeconds = 10;  // a graceful stop that takes longer ends the process (exit 1)
+  std::string logFormat = "text";  // or "json": one JSON object per line
   common::Json globalConfig = common::Json::object();  // free-form members of the config blob
   Economy economy;
   Limits limits;

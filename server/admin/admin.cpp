@@ -1,5 +1,6 @@
 #include "server/admin/admin.h"
 
+#include "server/admin/backup.h"
 #include "server/api_error.h"
 #include "server/clock.h"
 #include "server/economy/accounts.h"
@@ -82,7 +83,9 @@ std::string AdminUsage() {
          "  grant UID AMOUNT               add (or, negative, take) gems\n"
          "  draw PERIOD|current            draw a lucky-number period now\n"
          "  order ORDER_ID STATUS          set an order's status (0 Processing .. 5 Waiting)\n"
-         "  message UID TITLE CONTENT [REWARD]  post a message (with a gem reward paid on read)\n";
+         "  message UID TITLE CONTENT [REWARD]  post a message (with a gem reward paid on read)\n"
+         "  backup FILE                    copy the store into FILE, consistently, while the server runs\n"
+         "  restore FILE                   bring a backup into DIR, which must be empty\n";
 }
 
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -94,6 +97,20 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
       ++i;
     } else {
       words.push_back(args[i]);
+    }
+  }
+  if (!dataDir.empty() && words.size() == 2 && (words[0] == "backup" || words[0] == "restore")) {
+    try {
+      if (words[0] == "backup") {
+        out << BackupStore(dataDir, words[1]) << '\n';
+      } else {
+        Settings settings = settingsPath.empty() ? DevelopmentSettings() : LoadSettingsFile(settingsPath);
+        out << RestoreStore(words[1], dataDir, settings) << '\n';
+      }
+      return 0;
+    } catch (const std::exception& e) {
+      err << "error: " << e.what() << '\n';
+      return 1;
     }
   }
   auto command = words.empty() ? Commands().end() : Commands().find(words[0]);

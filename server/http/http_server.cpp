@@ -3,12 +3,14 @@
 #include "server/api_error.h"
 #include "server/economy/accounts.h"
 #include "server/economy/replay_guard.h"
+#include "server/http/monitor_listener.h"
 #include "server/log.h"
+#include "server/monitor/request_id.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 namespace server::http {
 namespace {
@@ -37,18 +39,9 @@ void CheckCaller(economy::Context& ctx, const Operation& op, const Call& call) {
   }
 }
 
-void LogRequest(const HttpRequest& request, std::string_view path, int status, const std::string& code) {
-  if (!RequestLogging()) return;
-  double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request.received).count();
-  char line[512];
-  std::snprintf(line, sizeof line, "%s %.*s %d %.1fms%s%s", request.method.c_str(), static_cast<int>(path.size()),
-                path.data(), status, ms, code.empty() ? "" : " ", code.c_str());
-  LogLine(line);
-}
-
 }  // namespace
 
-TransportOptions TransportOptionsFrom(const Settings& settings) {
+TransportOptions TransportOptionsFrom(const Settings& settings, monitor::Metrics* metrics) {
   TransportOptions options;
   // A store across the network keeps a worker waiting for every round trip: more workers keep
   // the cores busy meanwhile.
@@ -61,32 +54,63 @@ TransportOptions TransportOptionsFrom(const Settings& settings) {
   options.writeTimeout = std::chrono::milliseconds(settings.http.writeTimeoutMs);
   options.maxConnections = settings.http.maxConnections;
   options.maxBodyBytes = 64 * 1024;
-  options.refusal = [](int status) {
-    return ErrorResponse(status, status >= 500 ? codes::kInternal : codes::kBadRequest);
+  // What the transport refuses (broken, too large, too slow) never reached a route.
+  options.refusal = [metrics](int status) {
+    const char* code = status >= 500 ? codes::kInternal : codes::kBadRequest;
+    if (metrics) {
+      metrics->RequestStarted();
+      metrics->RequestFinished("unknown", status, code, 0);
+    }
+    return ErrorResponse(status, code);
   };
+  // A stop gives slow requests a little less than the whole bound, so it still ends cleanly.
+  options.drainTimeout = std::chrono::milliseconds(std::max(500, settings.stopTimeoutSeconds * 1000 - 1000));
   return options;
 }
 
-HttpServer::HttpServer(const Settings& settings, store::Store& store, const common::RsaKey& key, const Clock& clock)
+HttpServer::HttpServer(const Settings& settings, store::Store& store, const common::RsaKey& key, const Clock& clock,
+                       monitor::Monitor& monitor)
     : mSettings(settings),
       mStore(store),
       mClock(clock),
+      mMonitor(monitor),
       mReader(settings, key),
       mOperations(Operations(key.PublicBase64())) {
   for (const Operation& op : mOperations) {
     mRouter.Add(op.form == Form::SignedGet ? "GET" : "POST", "/" + op.path, [this, &op](const HttpRequest& request) {
-      Answer answer = Handle(op, request);
-      LogRequest(request, request.Path(), answer.status, answer.code);
-      HttpResponse response;
-      response.status = answer.status;
-      response.body = std::move(answer.body);
-      return response;
+      mMonitor.GetMetrics().RequestStarted();
+      return Finish(request, op.path, Handle(op, request));
     });
   }
-  mRouter.notFound = [](const HttpRequest& request) {
-    LogRequest(request, request.Path(), 404, "");
-    return ErrorResponse(404, codes::kNotFound);
+  mRouter.notFound = [this](const HttpRequest& request) {
+    mMonitor.GetMetrics().RequestStarted();
+    Answer answer;
+    answer.status = 404;
+    answer.code = codes::kNotFound;
+    answer.body = ErrorBody(codes::kNotFound);
+    return Finish(request, "unknown", std::move(answer));
   };
+  const bool metricsHere = settings.metricsListen.empty();
+  for (const char* path : {"/healthz", "/readyz", "/metrics"}) {
+    if (std::string_view(path) == "/metrics" && !metricsHere) continue;
+    mRouter.Add("GET", path, [this, metricsHere](const HttpRequest& request) {
+      return MonitorResponse(*mMonitor.Route(request.method, request.Path(), metricsHere));
+    });
+  }
+}
+
+HttpResponse HttpServer::Finish(const HttpRequest& request, const std::string& operation, Answer answer) {
+  std::string id = monitor::RequestId(request.Header("x-request-id"));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - request.received).count();
+  mMonitor.GetMetrics().RequestFinished(operation, answer.status, answer.code, seconds);
+  if (RequestLogging()) {
+    LogRequest({id, request.method, request.Path(), answer.status, seconds * 1000, answer.code});
+  }
+  HttpResponse response;
+  response.status = answer.status;
+  response.body = std::move(answer.body);
+  response.headers.emplace_back(monitor::kRequestIdHeader, std::move(id));
+  return response;
 }
 
 HttpServer::~HttpServer() { Stop(); }
@@ -157,7 +181,7 @@ HttpServer::Answer HttpServer::Handle(const Operation& op, const HttpRequest& re
 }
 
 int HttpServer::Start(const std::string& address, int port) {
-  mTransport = std::make_unique<Transport>(TransportOptionsFrom(mSettings),
+  mTransport = std::make_unique<Transport>(TransportOptionsFrom(mSettings, &mMonitor.GetMetrics()),
                                            [this](const HttpRequest& request) { return mRouter.Handle(request); });
   return mTransport->Start(address, port);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The HTTP front: one route per operation, each call read by RequestReader, run in one store
-// transaction (a read-only one for signed GETs), answered as JSON and logged in one line. The
-// routes know nothing of the transport; other routes (health, metrics) are added to Routes()
-// before Start.
+// transaction (a read-only one for signed GETs), answered as JSON and logged in one line with
+// its request id (sent back in "X-Request-Id"); the monitor counts each one and answers
+// /healthz, /readyz (and /metrics, unless the settings bind it elsewhere). The routes know
+// nothing of the transport; other routes are added to Routes() before Start.
 
 #include "common/rsa_key.h"
 #include "server/clock.h"
@@ -12,6 +13,7 @@
 #include "server/http/request_reader.h"
 #include "server/http/router.h"
 #include "server/http/transport.h"
+#include "server/monitor/monitor.h"
 #include "server/settings.h"
 #include "server/store/store.h"
 
@@ -22,14 +24,16 @@ namespace server::http {
 
 class HttpServer {
  public:
-  HttpServer(const Settings& settings, store::Store& store, const common::RsaKey& key, const Clock& clock);
+  HttpServer(const Settings& settings, store::Store& store, const common::RsaKey& key, const Clock& clock,
+             monitor::Monitor& monitor);
   ~HttpServer();
 
   // Binds `address`:`port` (0 picks a free port) and serves on the transport's workers.
   // Returns the bound port; throws std::runtime_error when binding fails.
   int Start(const std::string& address, int port);
 
-  // Stops accepting, lets what is being handled finish, and stops the workers.
+  // Stops gracefully: no new connections, idle ones closed, requests being read or handled are
+  // answered (with "Connection: close"), then the workers stop.
   void Stop();
 
   Router& Routes() { return mRouter; }
@@ -48,10 +52,13 @@ class HttpServer {
   Answer Handle(const Operation& op, const HttpRequest& request);
   // The client's address: the peer's, or the last X-Forwarded-For entry from a trusted proxy.
   std::string ClientAddress(const HttpRequest& request) const;
+  // Counts, logs and sends one answer; `operation` is the metrics label ("unknown" for no route).
+  HttpResponse Finish(const HttpRequest& request, const std::string& operation, Answer answer);
 
   const Settings& mSettings;
   store::Store& mStore;
   const Clock& mClock;
+  monitor::Monitor& mMonitor;
   RequestReader mReader;
   RateLimiter mRates;
   std::vector<Operation> mOperations;
@@ -59,7 +66,7 @@ class HttpServer {
   std::unique_ptr<Transport> mTransport;
 };
 
-// The transport's limits from the settings.
-TransportOptions TransportOptionsFrom(const Settings& settings);
+// The transport's limits from the settings (refusals it makes itself are counted in `metrics`).
+TransportOptions TransportOptionsFrom(const Settings& settings, monitor::Metrics* metrics = nullptr);
 
 }  // namespace server::http

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -56,7 +59,26 @@ struct Transport::Impl {
 
   void Accept();
 
+  // Sessions waiting for a request register a way to be closed when the server stops.
+  std::uint64_t AddIdleCloser(std::function<void()> closer) {
+    std::lock_guard<std::mutex> lock(closersMutex);
+    closers.emplace(++lastCloser, std::move(closer));
+    return lastCloser;
+  }
+  void RemoveIdleCloser(std::uint64_t id) {
+    std::lock_guard<std::mutex> lock(closersMutex);
+    closers.erase(id);
+  }
+  void CloseIdle() {
+    std::lock_guard<std::mutex> lock(closersMutex);
+    for (auto& [id, closer] : closers) closer();
+  }
+
   TransportOptions options;
+  std::atomic<bool> stopping{false};
+  std::mutex closersMutex;
+  std::map<std::uint64_t, std::function<void()>> closers;
+  std::uint64_t lastCloser = 0;
   HttpHandler handler;
   std::atomic<int> connections{0};
   std::atomic<int> inFlight{0};  // requests read whole and not yet answered
@@ -81,19 +103,35 @@ class Session : public std::enable_shared_from_this<Session> {
       mRemotePort = peer.port();
     }
   }
-  ~Session() { --mOwner.connections; }
+  ~Session() {
+    if (mCloser) mOwner.RemoveIdleCloser(mCloser);
+    --mOwner.connections;
+  }
 
-  void Start() { net::dispatch(mStream.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); }); }
+  void Start() {
+    mCloser = mOwner.AddIdleCloser([weak = weak_from_this()] {
+      if (auto self = weak.lock()) net::post(self->mStream.get_executor(), [self] { self->CloseIfIdle(); });
+    });
+    net::dispatch(mStream.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
+  }
 
  private:
   void WaitForRequest() {
     if (mBuffer.size() > 0) return ReadHeader();  // a pipelined request is already here
+    if (mOwner.stopping) return Close();
+    mIdle = true;
     mStream.expires_after(mOwner.options.idleTimeout);
     mStream.async_read_some(mBuffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      self->mIdle = false;
       if (ec) return self->Close();
       self->mBuffer.commit(n);
       self->ReadHeader();
     });
+  }
+
+  // Stopping: a connection between requests is closed; one with a request under way finishes it.
+  void CloseIfIdle() {
+    if (mIdle) Close();
   }
 
   void ReadHeader() {
@@ -163,6 +201,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Answer(const HttpResponse& answer, bool keepAlive, unsigned version) {
+    keepAlive = keepAlive && !mOwner.stopping;
     mResponse.emplace(static_cast<bhttp::status>(answer.status), version);
     mResponse->set(bhttp::field::content_type, answer.contentType);
     for (const auto& [name, value] : answer.headers) mResponse->set(name, value);
@@ -200,6 +239,8 @@ class Session : public std::enable_shared_from_this<Session> {
   int mRemotePort = 0;
   SteadyClock::time_point mFirstByte;
   bool mCounted = false;
+  bool mIdle = false;  // waiting for the first byte of a request
+  std::uint64_t mCloser = 0;
 };
 
 }  // namespace
@@ -256,14 +297,19 @@ int Transport::Start(const std::string& address, int port) {
 void Transport::Stop() {
   Impl& impl = *mImpl;
   if (impl.threads.empty()) return;
-  // No new connections; what is being handled is answered before the workers stop.
+  // No new connections, idle ones closed; what is being read or handled is answered before the
+  // workers stop, within the drain timeout.
+  impl.stopping = true;
   net::post(impl.ioc, [&impl] {
     beast::error_code ignored;
     if (impl.acceptor) impl.acceptor->close(ignored);
     if (impl.acceptRetry) impl.acceptRetry->cancel();
   });
-  const auto deadline = SteadyClock::now() + std::chrono::seconds(5);
-  while (impl.inFlight.load() > 0 && SteadyClock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  impl.CloseIdle();
+  const auto deadline = SteadyClock::now() + impl.options.drainTimeout;
+  while ((impl.connections.load() > 0 || impl.inFlight.load() > 0) && SteadyClock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   impl.ioc.stop();
   for (auto& t : impl.threads) t.join();
   impl.threads.clear();

@@ -21,6 +21,8 @@ struct TransportOptions {
   std::size_t maxHeaderBytes = 16 * 1024;
   std::size_t maxBodyBytes = 64 * 1024;
   int maxConnections = 50000;  // past this a new connection is closed at once
+  // On Stop, how long requests still being read or handled may take before the rest are cut.
+  std::chrono::milliseconds drainTimeout{5000};
   // The answer to a request the transport refuses itself (400, 408, 413, 431, 503).
   std::function<HttpResponse(int status)> refusal;
 };
@@ -36,7 +38,9 @@ class Transport {
   // port; throws std::runtime_error when binding fails.
   int Start(const std::string& address, int port);
 
-  // Stops accepting and waits for the workers; requests being handled finish first.
+  // Stops gracefully and waits for the workers: the listening socket closes, idle keep-alive
+  // connections are closed, requests being read or handled are answered (with "Connection:
+  // close") within drainTimeout; what is still open then is cut, never half-answered.
   void Stop();
 
   // Open connections right now.

@@ -10,6 +10,7 @@
 #include "tests/server/server_process.h"
 
 #include <fcntl.h>
+#include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +195,53 @@ TEST_F(ServerBinaryTest, LogsOneLinePerRequestWithoutSecrets) {
                                     std::string("cipher")}) {
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
   }
+}
+
+TEST_F(ServerBinaryTest, JsonLogLinesCarryTheAnswersRequestId) {
+  auto process = std::make_unique<ServerProcess>(dataDir, logPath, "", std::vector<std::string>{"--log-format", "json"});
+  TestClient client(process->Port(), clock, "device-json");
+  ASSERT_EQ(client.Login().status, 200);
+  httplib::Client http("127.0.0.1", process->Port());
+  auto refused = http.Get("/no/such\"path", {{"X-Request-Id", "proxy-7"}});
+  ASSERT_TRUE(refused);
+  auto answered = http.Get("/areas");  // unsigned: refused, with its code
+  ASSERT_TRUE(answered);
+  std::string id = answered->get_header_value("X-Request-Id");
+  ASSERT_FALSE(id.empty());
+  process->Kill(SIGTERM);
+
+  std::istringstream lines(ReadLog());
+  std::string line;
+  int requests = 0;
+  bool sawRefused = false, sawAnswered = false;
+  while (std::getline(lines, line)) {
+    auto json = common::ParseJson(line);
+    ASSERT_TRUE(json && json->is_object()) << line;
+    EXPECT_TRUE((*json)["time"].is_string()) << line;
+    if (!json->contains("request_id")) {
+      EXPECT_TRUE((*json)["msg"].is_string()) << line;
+      continue;
+    }
+    ++requests;
+    for (const char* member : {"method", "path"}) EXPECT_TRUE((*json)[member].is_string()) << line;
+    EXPECT_TRUE((*json)["status"].is_number_integer()) << line;
+    EXPECT_TRUE((*json)["ms"].is_number()) << line;
+    if ((*json)["request_id"] == "proxy-7") {
+      sawRefused = true;
+      EXPECT_EQ((*json)["status"], 404);
+      EXPECT_EQ((*json)["code"], "NOT.FOUND");
+      EXPECT_EQ((*json)["path"], "/no/such\"path");
+    }
+    if ((*json)["request_id"] == id) {
+      sawAnswered = true;
+      EXPECT_EQ((*json)["path"], "/areas");
+      EXPECT_EQ((*json)["status"], 401);
+      EXPECT_EQ((*json)["code"], "SIGNATURE.INVALID");
+    }
+  }
+  EXPECT_EQ(requests, 3) << ReadLog();
+  EXPECT_TRUE(sawRefused);
+  EXPECT_TRUE(sawAnswered);
 }
 
 TEST_F(ServerBinaryTest, ReadsItsSettingsFile) {

@@ -71,17 +71,21 @@ class ServiceProcess {
   std::string mUrl;
 };
 
-// woodspin-server serve on a data folder (and settings file, when given).
+// woodspin-server serve on a data folder (and settings file, when given); `extra` options go
+// after the usual ones.
 class ServerProcess : public ServiceProcess {
  public:
-  ServerProcess(const std::string& dataDir, const std::string& logPath = "", const std::string& settingsPath = "")
-      : ServiceProcess(Args(dataDir, settingsPath), logPath) {}
+  ServerProcess(const std::string& dataDir, const std::string& logPath = "", const std::string& settingsPath = "",
+                const std::vector<std::string>& extra = {})
+      : ServiceProcess(Args(dataDir, settingsPath, extra), logPath) {}
 
  private:
-  static std::vector<std::string> Args(const std::string& dataDir, const std::string& settingsPath) {
+  static std::vector<std::string> Args(const std::string& dataDir, const std::string& settingsPath,
+                                       const std::vector<std::string>& extra) {
     std::vector<std::string> args = {std::string(WOODSPIN_BINARY_DIR) + "/server/woodspin-server", "serve", "--port",
                                      "0", "--data", dataDir};
     if (!settingsPath.empty()) args.insert(args.end(), {"--settings", settingsPath});
+    args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
 };

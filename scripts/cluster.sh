@@ -103,6 +103,16 @@ for i in $(seq 1 "$instances"); do
     sleep 0.05
   done
   [ -n "$url" ] || { echo "cluster.sh: instance $i did not start:" >&2; cat "$dir/instance$i.log" >&2; exit 1; }
+  # It listens before its store is open: wait until it says it is ready.
+  ready=0
+  for _ in $(seq 1 200); do
+    status=$( (exec 3<>"/dev/tcp/${url%:*}/${url##*:}" && printf 'GET /readyz HTTP/1.0\r\n\r\n' >&3 && timeout 2 head -n 1 <&3) 2>/dev/null || true)
+    case "$status" in *" 200 "*) ready=1 ;; esac
+    [ "$ready" = 1 ] && break
+    kill -0 "${pids[-1]}" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ "$ready" = 1 ] || { echo "cluster.sh: instance $i is not ready:" >&2; cat "$dir/instance$i.log" >&2; exit 1; }
   backends+="  server instance$i $url check inter 1s fall 2 rise 1"$'\n'
 done
 
@@ -131,11 +141,17 @@ defaults
 frontend game
   $bind
   monitor-uri /cluster-proxy-alive
+  # One id per request, passed on to the instance, which logs it and answers with it.
+  unique-id-format %{+X}o%Ts%rt%pid
+  http-request set-header X-Request-Id %[unique-id]
   default_backend instances
 backend instances
   balance roundrobin
   retry-on conn-failure
   retries 2
+  # An instance takes players only once its store is open, and no longer while it stops.
+  option httpchk GET /readyz
+  http-check expect status 200
 $backends
 CFG
 haproxy -f "$dir/haproxy.cfg" -db >"$dir/haproxy.log" 2>&1 &

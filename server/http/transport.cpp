@@ -70,8 +70,14 @@ struct Transport::Impl {
     closers.erase(id);
   }
   void CloseIdle() {
-    std::lock_guard<std::mutex> lock(closersMutex);
-    for (auto& [id, closer] : closers) closer();
+    // Called outside the lock: a closer may drop the last hold on its session, whose
+    // destructor removes its closer.
+    std::vector<std::function<void()>> toCall;
+    {
+      std::lock_guard<std::mutex> lock(closersMutex);
+      for (auto& [id, closer] : closers) toCall.push_back(closer);
+    }
+    for (auto& closer : toCall) closer();
   }
 
   TransportOptions options;
@@ -123,7 +129,8 @@ class Session : public std::enable_shared_from_this<Session> {
     mStream.expires_after(mOwner.options.idleTimeout);
     mStream.async_read_some(mBuffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
       self->mIdle = false;
-      if (ec) return self->Close();
+      // Closed by a stop while these bytes were on their way: they are never handled.
+      if (ec || self->mClosed) return self->Close();
       self->mBuffer.commit(n);
       self->ReadHeader();
     });
@@ -178,6 +185,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Handle() {
+    if (mClosed) return;  // a request read from the buffer after the socket was closed
     ++mOwner.inFlight;
     mCounted = true;
     auto& req = mParser->get();
@@ -223,6 +231,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Close() {
+    mClosed = true;
     Done();
     beast::error_code ec;
     mStream.socket().shutdown(tcp::socket::shutdown_send, ec);
@@ -240,6 +249,7 @@ class Session : public std::enable_shared_from_this<Session> {
   SteadyClock::time_point mFirstByte;
   bool mCounted = false;
   bool mIdle = false;  // waiting for the first byte of a request
+  bool mClosed = false;
   std::uint64_t mCloser = 0;
 };
 
@@ -277,7 +287,8 @@ int Transport::Start(const std::string& address, int port) {
   Impl& impl = *mImpl;
   try {
     tcp::endpoint endpoint(net::ip::make_address(address), static_cast<unsigned short>(port));
-    impl.acceptor.emplace(impl.ioc);
+    // The acceptor on a strand of its own: re-arming an accept and a stop's close never race.
+    impl.acceptor.emplace(net::make_strand(impl.ioc));
     impl.acceptor->open(endpoint.protocol());
     impl.acceptor->set_option(net::socket_base::reuse_address(true));
     impl.acceptor->bind(endpoint);
@@ -287,7 +298,7 @@ int Transport::Start(const std::string& address, int port) {
     throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " + e.what());
   }
   const int bound = impl.acceptor->local_endpoint().port();
-  impl.acceptRetry.emplace(impl.ioc);
+  impl.acceptRetry.emplace(impl.acceptor->get_executor());
   impl.Accept();
   const int workers = WorkerCount(impl.options.workers);
   for (int i = 0; i < workers; ++i) impl.threads.emplace_back([&impl] { impl.ioc.run(); });
@@ -300,7 +311,7 @@ void Transport::Stop() {
   // No new connections, idle ones closed; what is being read or handled is answered before the
   // workers stop, within the drain timeout.
   impl.stopping = true;
-  net::post(impl.ioc, [&impl] {
+  net::post(impl.acceptor->get_executor(), [&impl] {
     beast::error_code ignored;
     if (impl.acceptor) impl.acceptor->close(ignored);
     if (impl.acceptRetry) impl.acceptRetry->cancel();

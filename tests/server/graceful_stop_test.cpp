@@ -71,8 +71,11 @@ TEST_P(GracefulStopTest, EveryRequestAnsweredOrNeverAccepted) {
   stop = true;
   for (auto& t : workers) t.join();
 
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream in(logPath);
+  std::ostringstream log;
+  log << in.rdbuf();
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << log.str();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << log.str();
   EXPECT_LT(seconds, 10.0);
   EXPECT_EQ(unexpected.load(), 0);
 
@@ -84,9 +87,6 @@ TEST_P(GracefulStopTest, EveryRequestAnsweredOrNeverAccepted) {
     EXPECT_EQ(tx.Scalar("SELECT balance FROM users WHERE id = ?", {first.uid}),
               tx.Scalar("SELECT SUM(amount) FROM ledger WHERE user_id = ?", {first.uid}));
   });
-  std::ifstream in(logPath);
-  std::ostringstream log;
-  log << in.rdbuf();
   EXPECT_NE(log.str().find(signal == SIGINT ? "stopping on SIGINT" : "stopping on SIGTERM"), std::string::npos);
   EXPECT_NE(log.str().find("stopped"), std::string::npos) << log.str();
 }

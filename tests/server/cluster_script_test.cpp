@@ -19,6 +19,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -102,16 +103,26 @@ TEST(ClusterScriptTest, PrintsOneUrlThatServesAndStopsEverythingOnExit) {
   httplib::Client http("127.0.0.1", port);
   http.set_url_encode(false);
   const std::string salt = server::DevelopmentSettings().getSalts.front();
+  std::set<std::string> ids;
   for (int i = 0; i < 4; ++i) {
     auto result = http.Get(("/" + common::SignedGetTarget("areas", {}, salt)).c_str());
     ASSERT_TRUE(result) << "request " << i;
     EXPECT_EQ(result->status, 200) << result->body;
+    ids.insert(result->get_header_value("X-Request-Id"));
   }
+  std::string logs;
   for (int i = 0; i < 2; ++i) {
     std::ifstream log(folder[1].str() + "/instance" + std::to_string(i + 1) + ".log");
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("GET /areas 200"), std::string::npos) << "instance " << i + 1;
+    logs += text.str();
+  }
+  // The proxy names each request; the instance that answered logs that name and sends it back.
+  EXPECT_EQ(ids.size(), 4u);
+  for (const std::string& id : ids) {
+    EXPECT_FALSE(id.empty());
+    EXPECT_NE(logs.find(" id=" + id + "\n"), std::string::npos) << id << " in:\n" << logs;
   }
 
   kill(pid, SIGTERM);

@@ -35,15 +35,8 @@ TEST(ClusterTest, KillingTheLeaderMidBurstLosesNothingAndDrawsOnce) {
   const std::string dir = (std::filesystem::temp_directory_path() / ("woodspin-cluster-" + std::to_string(getpid()))).string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  common::Json settingsJson = *common::ParseJson(server::DevelopmentSettingsJson());
-  settingsJson["store"]["postgres"] = postgres.Conninfo();
-  // A burst of a few players from one address: the rate limits are for other tests.
-  for (const char* rate : {"writesPerMinutePerPlayer", "writesPerMinutePerAddress"}) settingsJson["limits"][rate] = 0;
   const std::string settingsPath = dir + "/server.json";
-  {
-    std::ofstream out(settingsPath);
-    out << common::CompactJson(settingsJson);
-  }
+  WriteBurstSettings(settingsPath, postgres.Conninfo());
   const server::Settings settings = server::LoadSettingsFile(settingsPath);
   const std::string data = dir + "/data";  // one key pair for all: any instance opens any request
 

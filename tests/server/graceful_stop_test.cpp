@@ -34,7 +34,10 @@ class GracefulStopTest : public ::testing::TestWithParam<int> {
 TEST_P(GracefulStopTest, EveryRequestAnsweredOrNeverAccepted) {
   const int signal = GetParam();
   const std::string dataDir = dir + "/data", logPath = dir + "/server.log";
-  auto process = std::make_unique<ServerProcess>(dataDir, logPath, "", std::vector<std::string>{"--stop-timeout", "10"});
+  const std::string settingsPath = dir + "/server.json";
+  WriteBurstSettings(settingsPath);
+  auto process =
+      std::make_unique<ServerProcess>(dataDir, logPath, settingsPath, std::vector<std::string>{"--stop-timeout", "10"});
   TestClient first(process->Port(), clock, "device-stop");
   ASSERT_EQ(first.Login().status, 200);
   std::ostringstream out, err;
@@ -49,8 +52,9 @@ TEST_P(GracefulStopTest, EveryRequestAnsweredOrNeverAccepted) {
       TestClient client(process->Port(), clock, "device-stop");
       client.uid = first.uid;
       client.publicKey = first.publicKey;
-      while (!stop) {
-        Reply reply = client.Post("ante_info/ante", {{"anteParam", {{std::to_string(1 + w), 100}}}});
+      // The amounts vary so that no bet repeats another in one second (that would be a replay).
+      for (int i = 0; !stop; ++i) {
+        Reply reply = client.Post("ante_info/ante", {{"anteParam", {{std::to_string(1 + w), 100 + i % 400}}}});
         if (reply.status == 200) {
           ++acknowledged;
         } else if (reply.status < 0) {

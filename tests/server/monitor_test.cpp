@@ -2,6 +2,7 @@
 // stopping, counters that move by exactly the requests sent, text a Prometheus parser reads,
 // nothing private in it, and /metrics moved to an address of its own.
 
+#include "providers/sign_in.h"
 #include "server/key_pair.h"
 #include "server/log.h"
 #include "server/monitor/request_id.h"
@@ -129,13 +130,15 @@ TEST_F(MonitorTest, CountersMoveByExactlyTheRequestsSent) {
 
 TEST_F(MonitorTest, AnswersNameNoPlayer) {
   auto client = SignedIn("device-private-7731");
-  const std::string token = "SecretGoogleToken0123456789";
+  const std::string credential = "0123456789abcdef0123456789abcdef";
+  const std::string token =
+      providers::IssueToken(providers::DevelopmentSettings(), "google", credential, "Ana", clock.Now())->idToken;
   ASSERT_EQ(client->Login(token, 1).status, 200);
   ASSERT_EQ(client->Post("reward/exchange", {{"id", 1}, {"email", "ana@example.com"}, {"phone", "+1 555"}}).status, 400);
   for (const char* path : {"/metrics", "/healthz", "/readyz"}) {
     auto result = Fetch(port, path);
     ASSERT_TRUE(result);
-    for (const std::string& secret : {std::string("device-private-7731"), token, std::string("ana@example.com"),
+    for (const std::string& secret : {std::string("device-private-7731"), token, credential, std::string("ana@example.com"),
                                       std::string("+1 555"), client->publicKey.substr(0, 40),
                                       std::string("uid=\""), std::string("127.0.0.1")}) {
       EXPECT_EQ(result->body.find(secret), std::string::npos) << path << " holds " << secret;

@@ -54,16 +54,9 @@ class CrashTest : public ServerBinaryTest, public ::testing::WithParamInterface<
  protected:
   void SetUp() override {
     ServerBinaryTest::SetUp();
-    // One player bursting as fast as the machine allows: the rate limits are for other tests.
-    common::Json settings = *common::ParseJson(server::DevelopmentSettingsJson());
-    for (const char* rate : {"writesPerMinutePerPlayer", "writesPerMinutePerAddress"}) settings["limits"][rate] = 0;
-    if (GetParam() == "postgres") {
-      postgres = std::make_unique<PrivatePostgres>();
-      settings["store"]["postgres"] = postgres->Conninfo();
-    }
+    if (GetParam() == "postgres") postgres = std::make_unique<PrivatePostgres>();
     settingsPath = dir + "/server.json";
-    std::ofstream out(settingsPath);
-    out << common::CompactJson(settings);
+    WriteBurstSettings(settingsPath, postgres ? postgres->Conninfo() : "");
   }
   server::Settings Settings() const { return server::LoadSettingsFile(settingsPath); }
   std::vector<std::string> AdminArgs(std::vector<std::string> command) const {

@@ -130,6 +130,14 @@ void ServerTest::SetUp() {
   port = app->Start("127.0.0.1", 0, false);  // the tests run the jobs when they move the clock
 }
 
+void WriteBurstSettings(const std::string& path, const std::string& postgres) {
+  Json settings = *common::ParseJson(server::DevelopmentSettingsJson());
+  for (const char* rate : {"writesPerMinutePerPlayer", "writesPerMinutePerAddress"}) settings["limits"][rate] = 0;
+  if (!postgres.empty()) settings["store"]["postgres"] = postgres;
+  std::ofstream out(path);
+  out << common::CompactJson(settings);
+}
+
 void ServerTest::Restart() {
   app->Stop();
   app.reset();

@@ -70,6 +70,11 @@ class TestClient {
   const server::Clock& mClock;
 };
 
+// Writes to `path` the development settings without the write rate limits, for tests in which
+// one player bursts as fast as the machine allows (the limits are other tests' business); with
+// `postgres`, a libpq connection string, the store is that database.
+void WriteBurstSettings(const std::string& path, const std::string& postgres = "");
+
 class ServerTest : public ::testing::Test {
  protected:
   void SetUp() override;

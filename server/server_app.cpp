@@ -13,12 +13,19 @@ namespace server {
 namespace {
 
 // The store holds accounts, orders with e-mail addresses and the ledger: owner-only, like its
-// folder. SQLite gives its -wal and -shm files the mode of the database file.
+// folder. An existing file is changed by name, never opened here: closing a descriptor of a file
+// this process has open in SQLite would drop SQLite's locks on it, and the next process to open
+// the store (an admin command, a backup) would then take itself for the only one and reset the
+// shared memory under the running server.
 void MakeOwnerOnly(const std::string& path, bool create) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
-  if (fd < 0) return;
-  ::fchmod(fd, 0600);
-  ::close(fd);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode) && (st.st_mode & 0777) != 0600) ::chmod(path.c_str(), 0600);
+    return;
+  }
+  if (!create) return;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_CREAT | O_EXCL, 0600);
+  if (fd >= 0) ::close(fd);
 }
 
 }  // namespace
@@ -33,13 +40,14 @@ std::unique_ptr<store::Store> OpenDataStore(const std::string& dataDir, const Se
     return store::OpenPostgresStore(options);
   }
   const std::string path = StorePath(dataDir);
+  // Before SQLite opens them: it gives the -wal and -shm files it makes the mode of the store;
+  // ones left by an older server are made owner-only here.
   MakeOwnerOnly(path, true);
+  for (const char* suffix : {"-wal", "-shm"}) MakeOwnerOnly(path + suffix, false);
   store::SqliteOptions options;
   options.synchronous = settings.storeSynchronous;
   options.cacheKib = settings.storeCacheMib * 1024;
-  std::unique_ptr<store::Store> opened = store::OpenSqliteStore(path, options);
-  for (const char* suffix : {"-wal", "-shm"}) MakeOwnerOnly(path + suffix, false);
-  return opened;
+  return store::OpenSqliteStore(path, options);
 }
 
 ServerApp::ServerApp(Settings settings, const std::string& dataDir, const Clock& clock, StoreOpening opening)

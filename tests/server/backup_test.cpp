@@ -7,7 +7,9 @@
 #include "tests/server/server_fixture.h"
 #include "tests/server/server_process.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -36,6 +38,22 @@ int Admin(const std::vector<std::string>& args, std::string* output = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The connections of one SQLite store find each other by locks on its shared-memory file: each
+// holds a read lock on byte 128 of it for as long as it is open. A server that lost that lock
+// would have the shared memory reset under it by the next admin command, and die of SIGBUS.
+bool SomeoneHoldsTheStore(const std::string& shm) {
+  int fd = ::open(shm.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 128;
+  lock.l_len = 1;
+  const bool asked = ::fcntl(fd, F_GETLK, &lock) == 0;
+  ::close(fd);  // this process has no connection of its own on the store
+  return asked && lock.l_type != F_UNLCK;
+}
+
 class BackupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,14 +61,21 @@ class BackupTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override {
+    if (HasFailure()) {
+      std::ifstream log(dir + "/server.log");
+      std::cerr << "server log:\n" << log.rdbuf();
+    }
+    fs::remove_all(dir);
+  }
   std::string dir;
   server::SystemClock clock;
 };
 
 TEST_F(BackupTest, BackupDuringWritesRestoresEveryAnsweredChange) {
   const std::string dataDir = dir + "/data", backup = dir + "/store.backup", restored = dir + "/restored";
-  auto process = std::make_unique<ServerProcess>(dataDir, dir + "/server.log");
+  WriteBurstSettings(dir + "/server.json");
+  auto process = std::make_unique<ServerProcess>(dataDir, dir + "/server.log", dir + "/server.json");
   TestClient first(process->Port(), clock, "device-backup");
   ASSERT_EQ(first.Login().status, 200);
   std::ostringstream out, err;
@@ -66,8 +91,11 @@ TEST_F(BackupTest, BackupDuringWritesRestoresEveryAnsweredChange) {
       TestClient client(process->Port(), clock, "device-backup");
       client.uid = first.uid;
       client.publicKey = first.publicKey;
-      while (!stop) {
-        if (client.Post("ante_info/ante", {{"anteParam", {{std::to_string(1 + w), 100}}}}).status == 200) ++answered[w];
+      // The amounts vary so that no bet repeats another in one second (that would be a replay).
+      for (int i = 0; !stop; ++i) {
+        if (client.Post("ante_info/ante", {{"anteParam", {{std::to_string(1 + w), 100 + i % 400}}}}).status == 200) {
+          ++answered[w];
+        }
       }
     });
   }
@@ -90,6 +118,8 @@ TEST_F(BackupTest, BackupDuringWritesRestoresEveryAnsweredChange) {
   }
   stop = true;
   for (auto& t : workers) t.join();
+  const int status = process->Kill(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the server ended with status " << status;
   process.reset();
   EXPECT_EQ(fs::status(backup).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
@@ -115,6 +145,23 @@ TEST_F(BackupTest, BackupDuringWritesRestoresEveryAnsweredChange) {
   ServerProcess again(restored);
   TestClient back(again.Port(), clock, "device-backup");
   EXPECT_EQ(back.Login().json["uid"], first.uid);
+}
+
+TEST_F(BackupTest, AdminCommandsBesideARunningServerLeaveItsStoreAlone) {
+  const std::string dataDir = dir + "/data";
+  auto process = std::make_unique<ServerProcess>(dataDir, dir + "/server.log");
+  TestClient client(process->Port(), clock, "device-admin");
+  ASSERT_EQ(client.Login().status, 200);
+  const std::string shm = server::StorePath(dataDir) + "-shm";
+  EXPECT_TRUE(SomeoneHoldsTheStore(shm)) << "the server holds no lock on its store";
+  for (int i = 0; i < 3; ++i) {
+    std::string said;
+    ASSERT_EQ(Admin({"--data", dataDir, "users"}, &said), 0) << said;
+    EXPECT_EQ(client.Login().status, 200);
+  }
+  EXPECT_TRUE(SomeoneHoldsTheStore(shm));
+  const int status = process->Kill(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the server ended with status " << status;
 }
 
 TEST_F(BackupTest, RefusesWhatWouldLoseOrDamageData) {

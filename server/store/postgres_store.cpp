@@ -1,12 +1,12 @@
 #include "server/store/postgres_store.h"
 
+#include "server/store/connection_pool.h"
 #include "server/store/schema.h"
 
 #include <libpq-fe.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <random>
@@ -155,10 +155,12 @@ class PgTransaction : public Transaction {
 
 class PostgresStore : public Store {
  public:
-  explicit PostgresStore(const PostgresOptions& options) : mOptions(options) {
-    mMaxConnections = options.connections > 0
-                          ? options.connections
-                          : 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  explicit PostgresStore(const PostgresOptions& options)
+      : mOptions(options),
+        mPool(options.connections > 0 ? options.connections
+                                      : 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+              [this] { return std::make_unique<PgConnection>(mOptions.conninfo); },
+              [](PgConnection& connection) { return connection.Healthy(); }) {
     Migrate();
   }
 
@@ -200,8 +202,8 @@ class PostgresStore : public Store {
       // requests on one hot account then finish one after another instead of failing in turn.
       std::unique_lock<std::mutex> alone(mRetryMutex, std::defer_lock);
       if (attempt > 0) alone.lock();
-      std::unique_ptr<PgConnection> connection = Take();
       try {
+        auto connection = mPool.Take();  // back in the pool before any pause below
         connection->Script(begin);
         PgTransaction tx(*connection);
         try {
@@ -211,71 +213,22 @@ class PostgresStore : public Store {
           connection->Rollback();
           throw;
         }
-        GiveBack(std::move(connection));
         return;
       } catch (const ConflictError&) {
-        GiveBack(std::move(connection));
         if (attempt >= mOptions.conflictRetries) throw StoreError("store: gave up after repeated conflicts");
         if (alone.owns_lock()) alone.unlock();
         // A short random pause, growing with the attempts, so the two sides do not meet again.
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 100 << std::min(attempt, 6))(jitter)));
-      } catch (...) {
-        GiveBack(std::move(connection));
-        throw;
       }
     }
-  }
-
-  std::unique_ptr<PgConnection> Take() {
-    std::unique_lock<std::mutex> lock(mPoolMutex);
-    mFree.wait(lock, [this] { return !mIdle.empty() || mOpen < mMaxConnections; });
-    if (!mIdle.empty()) {
-      std::unique_ptr<PgConnection> connection = std::move(mIdle.back());
-      mIdle.pop_back();
-      return connection;
-    }
-    ++mOpen;
-    lock.unlock();
-    try {
-      return std::make_unique<PgConnection>(mOptions.conninfo);
-    } catch (...) {
-      lock.lock();
-      --mOpen;
-      mFree.notify_one();
-      throw;
-    }
-  }
-
-  // A broken connection is dropped; the next operation opens a fresh one.
-  void GiveBack(std::unique_ptr<PgConnection> connection) {
-    {
-      std::lock_guard<std::mutex> lock(mPoolMutex);
-      if (connection->Healthy()) {
-        mIdle.push_back(std::move(connection));
-      } else {
-        --mOpen;
-      }
-    }
-    mFree.notify_one();
   }
 
   void Migrate() {
     Run("BEGIN", [](Transaction& tx) {
       // Instances starting together migrate one after the other.
       tx.Query("SELECT pg_advisory_xact_lock(?)", {kMigrationLock});
-      tx.Exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
-      std::optional<Row> row = tx.One("SELECT version FROM schema_version");
-      std::int64_t version = row ? row->Int(0) : 0;
-      if (!row) tx.Exec("INSERT INTO schema_version (version) VALUES (0)");
-      const auto& migrations = SqliteMigrations();
-      if (version > static_cast<std::int64_t>(migrations.size())) {
-        throw StoreError("store schema is newer than this server (version " + std::to_string(version) + ")");
-      }
-      for (std::size_t i = static_cast<std::size_t>(version); i < migrations.size(); ++i) {
-        ApplyScript(tx, PostgresMigration(migrations[i]));
-        tx.Exec("UPDATE schema_version SET version = ?", {static_cast<std::int64_t>(i + 1)});
-      }
+      ApplyMigrations(tx, [&tx](std::string_view script) { ApplyScript(tx, PostgresMigration(script)); });
     });
   }
 
@@ -293,11 +246,7 @@ class PostgresStore : public Store {
   }
 
   PostgresOptions mOptions;
-  std::mutex mPoolMutex;
-  std::condition_variable mFree;
-  std::vector<std::unique_ptr<PgConnection>> mIdle;
-  int mOpen = 0;
-  int mMaxConnections = 1;
+  ConnectionPool<PgConnection> mPool;
   std::mutex mRetryMutex;
   std::mutex mLeadMutex;
   std::unique_ptr<PgConnection> mLead;

@@ -1,5 +1,11 @@
 #include "server/store/schema.h"
 
+#include "server/store/store.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace server::store {
 
 const std::vector<std::string_view>& SqliteMigrations() {
@@ -172,6 +178,21 @@ CREATE INDEX ad_views_user ON ad_views(user_id, viewed_at);
 )sql",
   };
   return kMigrations;
+}
+
+void ApplyMigrations(Transaction& tx, const std::function<void(std::string_view script)>& apply) {
+  apply("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  std::optional<Row> row = tx.One("SELECT version FROM schema_version");
+  std::int64_t version = row ? row->Int(0) : 0;
+  if (!row) tx.Exec("INSERT INTO schema_version (version) VALUES (0)");
+  const auto& migrations = SqliteMigrations();
+  if (version > static_cast<std::int64_t>(migrations.size())) {
+    throw StoreError("store schema is newer than this server (version " + std::to_string(version) + ")");
+  }
+  for (std::size_t i = static_cast<std::size_t>(version); i < migrations.size(); ++i) {
+    apply(migrations[i]);
+    tx.Exec("UPDATE schema_version SET version = ?", {static_cast<std::int64_t>(i + 1)});
+  }
 }
 
 }  // namespace server::store

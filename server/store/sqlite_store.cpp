@@ -1,11 +1,11 @@
 #include "server/store/sqlite_store.h"
 
+#include "server/store/connection_pool.h"
 #include "server/store/schema.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -158,9 +158,12 @@ void Connection::InTransaction(const char* begin, const std::function<void(Trans
 class SqliteStore : public Store {
  public:
   SqliteStore(const std::string& path, const SqliteOptions& options)
-      : mPath(path), mOptions(options), mWriter(path, options, false) {
-    mMaxReaders = options.readers > 0 ? options.readers
-                                      : 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+      : mPath(path),
+        mOptions(options),
+        mWriter(path, options, false),
+        mReaders(options.readers > 0 ? options.readers
+                                     : 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+                 [this] { return std::make_unique<Connection>(mPath, mOptions, true); }) {
     Migrate();
   }
 
@@ -170,60 +173,15 @@ class SqliteStore : public Store {
   }
 
   void Read(const std::function<void(Transaction&)>& work) override {
-    std::unique_ptr<Connection> reader = TakeReader();
-    try {
-      reader->InTransaction("BEGIN", work);
-    } catch (...) {
-      GiveBack(std::move(reader));
-      throw;
-    }
-    GiveBack(std::move(reader));
+    auto reader = mReaders.Take();
+    reader->InTransaction("BEGIN", work);
   }
 
  private:
-  std::unique_ptr<Connection> TakeReader() {
-    std::unique_lock<std::mutex> lock(mReadersMutex);
-    mReaderFree.wait(lock, [this] { return !mIdleReaders.empty() || mOpenReaders < mMaxReaders; });
-    if (!mIdleReaders.empty()) {
-      std::unique_ptr<Connection> reader = std::move(mIdleReaders.back());
-      mIdleReaders.pop_back();
-      return reader;
-    }
-    ++mOpenReaders;
-    lock.unlock();
-    try {
-      return std::make_unique<Connection>(mPath, mOptions, true);
-    } catch (...) {
-      lock.lock();
-      --mOpenReaders;
-      mReaderFree.notify_one();
-      throw;
-    }
-  }
-
-  void GiveBack(std::unique_ptr<Connection> reader) {
-    {
-      std::lock_guard<std::mutex> lock(mReadersMutex);
-      mIdleReaders.push_back(std::move(reader));
-    }
-    mReaderFree.notify_one();
-  }
-
   void Migrate() {
     std::lock_guard<std::mutex> lock(mWriteMutex);
     mWriter.InTransaction("BEGIN IMMEDIATE", [this](Transaction& tx) {
-      tx.Exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-      std::optional<Row> row = tx.One("SELECT version FROM schema_version");
-      std::int64_t version = row ? row->Int(0) : 0;
-      if (!row) tx.Exec("INSERT INTO schema_version (version) VALUES (0)");
-      const auto& migrations = SqliteMigrations();
-      if (version > static_cast<std::int64_t>(migrations.size())) {
-        throw StoreError("store schema is newer than this server (version " + std::to_string(version) + ")");
-      }
-      for (std::size_t i = static_cast<std::size_t>(version); i < migrations.size(); ++i) {
-        mWriter.Script(std::string(migrations[i]));
-        tx.Exec("UPDATE schema_version SET version = ?", {static_cast<std::int64_t>(i + 1)});
-      }
+      ApplyMigrations(tx, [this](std::string_view script) { mWriter.Script(std::string(script)); });
     });
   }
 
@@ -231,11 +189,7 @@ class SqliteStore : public Store {
   SqliteOptions mOptions;
   std::mutex mWriteMutex;
   Connection mWriter;
-  std::mutex mReadersMutex;
-  std::condition_variable mReaderFree;
-  std::vector<std::unique_ptr<Connection>> mIdleReaders;
-  int mOpenReaders = 0;
-  int mMaxReaders = 1;
+  ConnectionPool<Connection> mReaders;
 };
 
 }  // namespace

@@ -5,10 +5,7 @@
 #include "common/request_key.h"
 #include "server/settings.h"
 
-#include <fcntl.h>
 #include <sched.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,46 +54,6 @@ void PinTo(const std::vector<int>& cores) {
   CPU_ZERO(&set);
   for (int c : cores) CPU_SET(c, &set);
   sched_setaffinity(0, sizeof set, &set);
-}
-
-ServerChild::ServerChild(const std::vector<std::string>& args, const std::vector<int>& cores, const std::string& logPath) {
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe");
-  mPid = fork();
-  if (mPid == 0) {
-    PinTo(cores);
-    dup2(out[1], STDOUT_FILENO);
-    int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (log >= 0) dup2(log, STDERR_FILENO);
-    close(out[0]);
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string line;
-  char c;
-  while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-  close(out[0]);
-  const std::string prefix = "listening on http://127.0.0.1:";
-  if (line.rfind(prefix, 0) != 0) {
-    Kill(SIGKILL);
-    throw std::runtime_error("server did not start (see " + logPath + "): " + line);
-  }
-  mPort = std::stoi(line.substr(prefix.size()));
-}
-
-ServerChild::~ServerChild() { Kill(SIGTERM); }
-
-void ServerChild::Kill(int signal) {
-  if (mPid <= 0) return;
-  ::kill(mPid, signal);
-  int status = 0;
-  waitpid(mPid, &status, 0);
-  mPid = -1;
 }
 
 std::string TempFolder(const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include "common/json_text.h"
 #include "common/rsa_key.h"
+#include "tests/server/server_process.h"
 
 #include <httplib.h>
 #include <sys/types.h>
@@ -26,17 +27,10 @@ int MachineCores();
 void PinTo(const std::vector<int>& cores);
 
 // A program started on `cores` that prints "listening on http://127.0.0.1:PORT/" first.
-class ServerChild {
+class ServerChild : public server_test::ServiceProcess {
  public:
-  ServerChild(const std::vector<std::string>& args, const std::vector<int>& cores, const std::string& logPath);
-  ~ServerChild();
-  int Port() const { return mPort; }
-  pid_t Pid() const { return mPid; }
-  void Kill(int signal);
-
- private:
-  pid_t mPid = -1;
-  int mPort = 0;
+  ServerChild(const std::vector<std::string>& args, const std::vector<int>& cores, const std::string& logPath)
+      : ServiceProcess(args, logPath, [cores] { PinTo(cores); }) {}
 };
 
 // A fresh folder under /tmp; removed by RemoveTree.

@@ -5,12 +5,10 @@
 
 #include "bench/server/load_kit.h"
 #include "server/settings.h"
+#include "tests/server/loopback.h"
 #include "tests/server/private_postgres.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,27 +22,10 @@
 
 namespace {
 
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
 bool Accepts(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return ok;
+  int fd = server_test::ConnectLoopback(port);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
 }
 
 // HAProxy on its own cores in front of `ports`; returns its pid.
@@ -125,7 +106,7 @@ int main(int argc, char** argv) {
           bench::Cores(i * instanceCores, instanceCores), folder + "/instance" + std::to_string(i) + ".log"));
       ports.push_back(children.back()->Port());
     }
-    const int port = FreePort();
+    const int port = server_test::FreeLoopbackPort();
     pid_t proxy = direct ? -1 : StartProxy(folder, port, ports, proxySet);
     const std::vector<int> targets = direct ? ports : std::vector<int>{port};
     if (players.empty()) players = bench::SignIn(targets.front(), connections, "cluster-");

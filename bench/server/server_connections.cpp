@@ -7,9 +7,8 @@
 
 #include "bench/server/load_kit.h"
 #include "server/settings.h"
+#include "tests/server/loopback.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,19 +22,6 @@
 #include <vector>
 
 namespace {
-
-int Open(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // Still open from the server's side: nothing to read yet (a closed one reads 0).
 bool StillOpen(int fd) {
@@ -77,11 +63,11 @@ int main(int argc, char** argv) {
 
   std::vector<int> idleFds, slowFds;
   for (int i = 0; i < idle; ++i) {
-    int fd = Open(port);
+    int fd = server_test::ConnectLoopback(port);
     if (fd >= 0) idleFds.push_back(fd);
   }
   for (int i = 0; i < slow; ++i) {
-    int fd = Open(port);
+    int fd = server_test::ConnectLoopback(port);
     if (fd >= 0) slowFds.push_back(fd);
   }
   std::atomic<bool> stop{false};

@@ -4,12 +4,10 @@
 
 #include "common/get_signature.h"
 #include "server/settings.h"
+#include "tests/server/loopback.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,18 +23,6 @@
 #include <thread>
 
 namespace {
-
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
 
 // One run of the script; its process group goes with it whatever way the test ends.
 struct ScriptRun {
@@ -87,7 +73,7 @@ TEST(ClusterScriptTest, PrintsOneUrlThatServesAndStopsEverythingOnExit) {
   std::optional<ScriptRun> attempt;
   int port = 0;
   for (int tries = 0; tries < 3; ++tries) {
-    port = FreePort();
+    port = server_test::FreeLoopbackPort();
     attempt.emplace();
     StartScript(*attempt, port, errPath);
     if (!attempt->firstLine.empty() || attempt->err.find("HAProxy did not start") == std::string::npos) break;

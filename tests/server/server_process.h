@@ -1,12 +1,13 @@
 #pragma once
 // Real service processes on ports of their choosing, for tests that need the executables
-// themselves (crash safety, logs, the end-to-end game): the game server, and the providers
-// service beside it. Each is stopped when its object goes.
+// themselves (crash safety, logs, the end-to-end game, the benchmarks): the game server, and the
+// providers service beside it. Each is stopped when its object goes.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ namespace server_test {
 class ServiceProcess {
  public:
   // Runs `args` (the binary first); waits for its "listening on http://127.0.0.1:PORT/" line.
-  // An empty logPath leaves its log on the test's stderr.
-  ServiceProcess(std::vector<std::string> args, const std::string& logPath) {
+  // An empty logPath leaves its log on the test's stderr. `inChild` runs in the new process
+  // before the program starts (a benchmark pins it to its cores there).
+  ServiceProcess(std::vector<std::string> args, const std::string& logPath,
+                 const std::function<void()>& inChild = {}) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -25,6 +28,7 @@ class ServiceProcess {
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     mPid = fork();
     if (mPid == 0) {
+      if (inChild) inChild();
       dup2(out[1], STDOUT_FILENO);
       if (!logPath.empty()) {
         int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -42,7 +46,8 @@ class ServiceProcess {
     const std::string prefix = "listening on http://127.0.0.1:";
     if (line.rfind(prefix, 0) != 0) {
       Kill(SIGKILL);
-      throw std::runtime_error(args[0] + " did not start: " + line);
+      throw std::runtime_error(args[0] + " did not start" + (logPath.empty() ? "" : " (see " + logPath + ")") +
+                               ": " + line);
     }
     mUrl = line.substr(std::string("listening on ").size());
     mPort = std::stoi(line.substr(prefix.size()));
@@ -52,6 +57,7 @@ class ServiceProcess {
   ServiceProcess& operator=(const ServiceProcess&) = delete;
 
   int Port() const { return mPort; }
+  pid_t Pid() const { return mPid; }
   const std::string& Url() const { return mUrl; }  // "http://127.0.0.1:PORT/"
 
   // Sends `signal` and waits for the process to end; returns its wait status.

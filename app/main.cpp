@@ -20,6 +20,7 @@
 #include "app/net/client.h"
 #include "app/net/session_hash.h"
 #include "app/game/weapon_scenes.h"
+#include "app/prizes/checkin_entry.h"
 #include "app/prizes/prize_scenes.h"
 #include "app/shop/invite_scenes.h"
 #include "app/platform/engine.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   app::RegisterPrizeScenes();
   app::RegisterWeaponScenes();
   app::RegisterInviteScenes();
+  app::RegisterCheckinWindow();
   app::dev::RegisterDevScenes();
   const auto& scripts = app::dev::StartScripts();
   if (opt.listScenes) {

@@ -11,6 +11,8 @@
 #include "server/economy/wallet.h"
 #include "server/server_app.h"
 
+#include "common/lucky_draw.h"
+
 #include <functional>
 #include <map>
 
@@ -21,10 +23,34 @@ using economy::Context;
 
 struct Command {
   std::size_t arguments;  // at least
-  std::function<void(Context&, const std::vector<std::string>&, std::ostream&)> run;
+  // Returns the exit status (a finding, not a failure of the command itself).
+  std::function<int(Context&, const std::vector<std::string>&, std::ostream&)> run;
 };
 
 std::int64_t Number(const std::string& text) { return economy::ParseIntText(text); }
+
+// Checks every drawn period as a player would: the seed hashes to the commitment and gives
+// the stored winning number. Periods drawn before seeds were committed are counted apart.
+int VerifyDraws(Context& ctx, std::ostream& out) {
+  int checked = 0, failed = 0, uncommitted = 0;
+  for (const auto& row : ctx.tx.Query(
+           "SELECT period, number_limit, winning_number, seed, commitment FROM pools WHERE state = 'ENDED' ORDER BY period")) {
+    if (row.IsNull(3) && row.IsNull(4)) {
+      ++uncommitted;
+      continue;
+    }
+    ++checked;
+    if (!common::LuckyDrawHolds(row.Text(3), row.Text(4), row.Int(0), row.Int(1), row.Int(2))) {
+      ++failed;
+      out << "period " << row.Int(0) << " FAILED: winning number " << row.Int(2)
+          << " does not follow from its seed and commitment\n";
+    }
+  }
+  out << checked << " draws checked, " << failed << " failed";
+  if (uncommitted > 0) out << ", " << uncommitted << " drawn before seeds were committed (not checkable)";
+  out << '\n';
+  return failed > 0 ? 1 : 0;
+}
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> kCommands = {
@@ -36,6 +62,7 @@ const std::map<std::string, Command>& Commands() {
             out << row.Int(0) << '\t' << row.Int(1) << '\t' << row.Int(2) << '\t'
                 << economy::DisplayName(ctx, row.Int(0)) << '\t' << row.Int(3) << '\n';
           }
+          return 0;
         }}},
       {"grant",
        {2,
@@ -44,6 +71,7 @@ const std::map<std::string, Command>& Commands() {
           economy::RequireUser(ctx, uid);
           if (amount == 0) Refuse(codes::kBadRequest);
           out << "balance of " << uid << ": " << economy::ChangeBalance(ctx, uid, amount, "admin_grant") << '\n';
+          return 0;
         }}},
       {"draw",
        {1,
@@ -55,12 +83,14 @@ const std::map<std::string, Command>& Commands() {
           }
           common::Json pool = economy::DrawPoolNow(ctx, period);
           out << "period " << period << " drawn, winning number " << pool["winningNumber"].get<std::int64_t>() << '\n';
+          return 0;
         }}},
       {"order",
        {2,
         [](Context& ctx, const std::vector<std::string>& a, std::ostream& out) {
           economy::SetOrderStatus(ctx, Number(a[0]), Number(a[1]));
           out << "order " << a[0] << " status " << a[1] << '\n';
+          return 0;
         }}},
       {"message",
        {3,
@@ -70,7 +100,10 @@ const std::map<std::string, Command>& Commands() {
           std::int64_t reward = a.size() > 3 ? Number(a[3]) : 0;
           if (reward < 0) Refuse(codes::kBadRequest);
           out << "message " << economy::PostMessage(ctx, uid, a[1], a[2], reward, "/admin") << " posted\n";
+          return 0;
         }}},
+      {"verify-draws",
+       {0, [](Context& ctx, const std::vector<std::string>&, std::ostream& out) { return VerifyDraws(ctx, out); }}},
   };
   return kCommands;
 }
@@ -85,7 +118,8 @@ std::string AdminUsage() {
          "  order ORDER_ID STATUS          set an order's status (0 Processing .. 5 Waiting)\n"
          "  message UID TITLE CONTENT [REWARD]  post a message (with a gem reward paid on read)\n"
          "  backup FILE                    copy the store into FILE, consistently, while the server runs\n"
-         "  restore FILE                   bring a backup into DIR, which must be empty\n";
+         "  restore FILE                   bring a backup into DIR, which must be empty\n"
+         "  verify-draws                   check every drawn lucky-number period against its commitment\n";
 }
 
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -123,11 +157,12 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::unique_ptr<store::Store> store = OpenDataStore(dataDir, settings);
     SystemClock clock;
     std::vector<std::string> rest(words.begin() + 1, words.end());
+    int status = 0;
     store->Transact([&](store::Transaction& tx) {
       Context ctx{tx, settings, clock.Now()};
-      command->second.run(ctx, rest, out);
+      status = command->second.run(ctx, rest, out);
     });
-    return 0;
+    return status;
   } catch (const ApiError& e) {
     err << "refused: " << e.Code() << '\n';
     return 1;

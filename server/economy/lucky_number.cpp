@@ -6,13 +6,16 @@
 #include "server/economy/random.h"
 #include "server/economy/wallet.h"
 
+#include "common/crypto.h"
+#include "common/lucky_draw.h"
+
 #include <map>
 
 namespace server::economy {
 namespace {
 
 constexpr const char* kPoolColumns =
-    "period, state, lottery_time, number_limit, reward_multiple, winning_number, open_time";
+    "period, state, lottery_time, number_limit, reward_multiple, winning_number, open_time, seed, commitment";
 
 // The next draw time on the period grid, at least 10 seconds away.
 std::int64_t NextDrawTime(std::int64_t now, std::int64_t period) {
@@ -23,9 +26,13 @@ std::int64_t NextDrawTime(std::int64_t now, std::int64_t period) {
 
 void CreatePool(Context& ctx, std::int64_t period, const char* state, std::int64_t open, std::int64_t lottery) {
   const Economy& e = ctx.settings.economy;
+  // The seed is fixed now, before the period takes a bet; only its hash is published until the draw.
+  std::string seed = common::NewLuckySeed();
   ctx.tx.Exec(
-      "INSERT INTO pools (period, state, open_time, lottery_time, number_limit, reward_multiple) VALUES (?, ?, ?, ?, ?, ?)",
-      {period, state, open, lottery, std::int64_t{e.luckyNumberLimit}, std::int64_t{e.luckyRewardMultiple}});
+      "INSERT INTO pools (period, state, open_time, lottery_time, number_limit, reward_multiple, seed, commitment) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {period, state, open, lottery, std::int64_t{e.luckyNumberLimit}, std::int64_t{e.luckyRewardMultiple},
+       common::HexLower(seed), common::LuckyCommitment(seed)});
 }
 
 common::Json PoolAnswer(Context& ctx, const store::Row& pool) {
@@ -40,6 +47,8 @@ common::Json PoolAnswer(Context& ctx, const store::Row& pool) {
   answer["anteAmountTotal"] = totals->Int(0);
   answer["anteUserCount"] = totals->Int(1);
   answer["winningNumber"] = pool.Int(5);
+  if (!pool.IsNull(8)) answer["drawCommitment"] = pool.Text(8);
+  if (pool.Text(1) == "ENDED" && !pool.IsNull(7)) answer["drawSeed"] = pool.Text(7);
   return answer;
 }
 
@@ -58,6 +67,22 @@ store::Row CurrentPool(Context& ctx) {
   return *ctx.tx.One(std::string("SELECT ") + kPoolColumns + " FROM pools ORDER BY period DESC LIMIT 1");
 }
 
+}  // namespace
+
+std::optional<std::int64_t> BetNumber(const std::string& key, std::int64_t numberLimit) {
+  // Plain decimal only: no sign, no leading zero, no spaces.
+  if (key.empty() || key.size() > 18 || key[0] == '0') return std::nullopt;
+  std::int64_t number = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  if (number < 1 || number > numberLimit + 1) return std::nullopt;
+  return number;
+}
+
+namespace {
+
 common::Json BetItem(const store::Row& row) {
   common::Json item = common::Json::object();
   item["rewardPoolPeriodsNumber"] = row.Int(0);
@@ -68,9 +93,20 @@ common::Json BetItem(const store::Row& row) {
 }
 
 void Draw(Context& ctx, std::int64_t period) {
-  auto pool = ctx.tx.One("SELECT number_limit, reward_multiple, state FROM pools WHERE period = ?", {period});
+  auto pool = ctx.tx.One("SELECT number_limit, reward_multiple, state, seed FROM pools WHERE period = ?", {period});
   if (!pool || pool->Text(2) != "CLEARING") return;
-  std::int64_t winning = UniformInt(1, pool->Int(0) + 1);
+  // Periods from before committed seeds keep the old, uncheckable draw.
+  std::int64_t winning = 0;
+  if (pool->IsNull(3)) {
+    winning = UniformInt(1, pool->Int(0) + 1);
+  } else {
+    std::optional<std::string> seed = common::HexDecode(pool->Text(3));
+    // A damaged seed would publish a draw nobody can check: leave the period undrawn.
+    if (!seed || seed->size() != common::kLuckySeedBytes) {
+      throw store::StoreError("lucky-number period " + std::to_string(period) + " has a damaged seed");
+    }
+    winning = common::LuckyNumber(*seed, period, pool->Int(0));
+  }
   std::int64_t multiple = pool->Int(1);
   std::map<std::int64_t, std::int64_t> won;  // user -> gems won
   for (const store::Row& bet :
@@ -168,19 +204,17 @@ common::Json PlaceBets(Context& ctx, std::int64_t uid, const common::Json& data)
   const store::Row& pool = *open;
   std::int64_t period = pool.Int(0);
   std::int64_t total = 0;
-  std::vector<std::pair<std::int64_t, std::int64_t>> bets;
+  std::map<std::int64_t, std::int64_t> bets;  // number -> amount
   for (auto it = param->begin(); it != param->end(); ++it) {
-    std::int64_t number = ParseIntText(it.key());
-    if (number < 1 || number > pool.Int(3) + 1 || !it.value().is_number_integer()) Refuse(codes::kBadRequest);
+    // "07" or "+7" would be a second key for 7 and slip past the per-number cap.
+    std::optional<std::int64_t> number = BetNumber(it.key(), pool.Int(3));
+    if (!number || !it.value().is_number_integer()) Refuse(codes::kBadRequest);
     std::int64_t amount = it.value().get<std::int64_t>();
+    if (amount < 1 || amount > e.luckyBetMaxPerNumber || !bets.emplace(*number, amount).second) Refuse(codes::kBadRequest);
     std::int64_t staked = ctx.tx.Scalar(
-        "SELECT COALESCE(SUM(amount), 0) FROM bets WHERE period = ? AND user_id = ? AND number = ?", {period, uid, number});
-    if (amount < 1 || amount > e.luckyBetMaxPerNumber || staked + amount < e.luckyBetMin ||
-        staked + amount > e.luckyBetMaxPerNumber) {
-      Refuse(codes::kBadRequest);
-    }
+        "SELECT COALESCE(SUM(amount), 0) FROM bets WHERE period = ? AND user_id = ? AND number = ?", {period, uid, *number});
+    if (staked + amount < e.luckyBetMin || staked + amount > e.luckyBetMaxPerNumber) Refuse(codes::kBadRequest);
     total += amount;
-    bets.emplace_back(number, amount);
   }
   std::int64_t balance = ChangeBalance(ctx, uid, -total, "lucky_number_bet");
   for (const auto& [number, amount] : bets) {
@@ -217,12 +251,20 @@ common::Json BetsOfSerial(Context& ctx, std::int64_t uid, std::int64_t serialNum
   auto period = ctx.tx.One(
       "SELECT DISTINCT period FROM bets WHERE user_id = ? ORDER BY period DESC LIMIT 1 OFFSET ?", {uid, serialNum});
   if (!period) return answer;
-  auto pool = ctx.tx.One("SELECT state, winning_number FROM pools WHERE period = ?", {period->Int(0)});
+  auto pool = ctx.tx.One("SELECT state, winning_number, number_limit, seed, commitment FROM pools WHERE period = ?",
+                         {period->Int(0)});
   bool drawn = pool && pool->Text(0) == "ENDED";
   for (const store::Row& row : ctx.tx.Query(
            "SELECT period, number, amount, ts FROM bets WHERE user_id = ? AND period = ? ORDER BY id", {uid, period->Int(0)})) {
     common::Json item = BetItem(row);
-    if (drawn) item["winningNumber"] = row.Int(1) == pool->Int(1);
+    if (drawn) {
+      item["winningNumber"] = row.Int(1) == pool->Int(1);
+      // What a player needs to check the draw without another request.
+      item["drawnNumber"] = pool->Int(1);
+      item["anteNumberLimit"] = pool->Int(2);
+      if (!pool->IsNull(3)) item["drawSeed"] = pool->Text(3);
+      if (!pool->IsNull(4)) item["drawCommitment"] = pool->Text(4);
+    }
     answer.push_back(std::move(item));
   }
   return answer;

@@ -27,6 +27,10 @@ common::Json DrawPoolNow(Context& ctx, std::int64_t period);
 // (during a settlement, the one about to open).
 common::Json PoolInfo(Context& ctx, std::int64_t period);
 
+// A bet's number from its "anteParam" key: the plain decimal text of 1 .. numberLimit + 1, the
+// one way a number is written, so no two keys name one number. Nothing for anything else.
+std::optional<std::int64_t> BetNumber(const std::string& key, std::int64_t numberLimit);
+
 // POST ante_info/ante: stakes "anteParam" {"number": amount} on the open period.
 common::Json PlaceBets(Context& ctx, std::int64_t uid, const common::Json& data);
 

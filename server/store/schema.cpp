@@ -176,6 +176,13 @@ CREATE TABLE ad_views (
 );
 CREATE INDEX ad_views_user ON ad_views(user_id, viewed_at);
 )sql",
+      // 3: lucky-number draws players can check: each period's secret seed (hex, published
+      // once drawn) and its SHA-256 (published from the period's creation). NULL on periods
+      // made before this, which were drawn from the server's own random source.
+      R"sql(
+ALTER TABLE pools ADD COLUMN seed TEXT;
+ALTER TABLE pools ADD COLUMN commitment TEXT;
+)sql",
   };
   return kMigrations;
 }

@@ -4,6 +4,7 @@
 
 #include "app/net/answer_reader.h"
 #include "app/net/client.h"
+#include "app/net/draw_check.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"
 
@@ -36,6 +37,22 @@ Client::AnswerCallback BettingList(Client::DoneList<app::Betting> callback) {
     for (const auto& item : answer) list.push_back(ReadBetting(item));
     callback(true, std::move(list));
   };
+}
+
+// A drawn bet of the period history: the draw must hold, and "won" must mean the drawn number.
+DrawCheck CheckHistoryDraw(const Json& item, const app::Betting& b) {
+  const Json* drawn = Member(item, "drawnNumber");
+  const Json* limit = Member(item, "anteNumberLimit");
+  if (!drawn || !limit) return Member(item, "drawSeed") || Member(item, "drawCommitment") ? DrawCheck::Failed
+                                                                                           : DrawCheck::Unchecked;
+  const int64_t number = ToLong(*drawn);
+  DrawCheck check = CheckDraw(item, b.period, ToLong(*limit), number);
+  if (check == DrawCheck::Passed && (b.state == app::Betting::State::Win) != (b.number == number)) {
+    engine::Log::Error("Draw check failed: No." + std::to_string(b.period) + " marks a bet on " +
+                       std::to_string(b.number) + " against the drawn " + std::to_string(number));
+    return DrawCheck::Failed;
+  }
+  return check;
 }
 
 }  // namespace
@@ -136,6 +153,9 @@ void Client::BettingStatus(int32_t period, std::function<void(bool, std::shared_
              if (auto* v = Member(answer, "anteAmountTotal")) pool->currentCurrencyTotal = ToLong(*v);
              if (auto* v = Member(answer, "anteUserCount")) pool->currentUserTotal = ToInt(*v);
              if (auto* v = Member(answer, "winningNumber")) pool->winNumber = ToInt(*v);
+             ReadText(answer, "drawCommitment", pool->drawCommitment);
+             ReadText(answer, "drawSeed", pool->drawSeed);
+             CheckPoolDraw(answer, *pool);
              if (period <= 0) GlobalConfig::currentBettingPool = pool;
              callback(true, pool);
            });
@@ -174,10 +194,16 @@ void Client::BettingPeriodHistory(int32_t index, DoneList<app::Betting> callback
              std::map<int32_t, app::Betting> merged;
              for (const auto& item : answer) {
                app::Betting b = ReadBetting(item);
-               if (auto* w = Member(item, "winningNumber"))
+               if (auto* w = Member(item, "winningNumber")) {
                  b.state = answer::ToBool(*w) ? app::Betting::State::Win : app::Betting::State::Lost;
+                 b.drawCheck = CheckHistoryDraw(item, b);
+               }
                auto [it, fresh] = merged.emplace(b.number, b);
-               if (!fresh) it->second.count += b.count;
+               if (!fresh) {
+                 it->second.count += b.count;
+                 // One failed element fails its period's bet.
+                 it->second.drawCheck = std::max(it->second.drawCheck, b.drawCheck);
+               }
              }
              if (merged.empty()) {
                callback(false, std::nullopt);

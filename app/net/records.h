@@ -6,6 +6,11 @@
 
 namespace app {
 
+// Whether a drawn lucky-number period checks out: its revealed seed hashes to the commitment
+// published before it took bets and gives the number shown (common/lucky_draw.h). Unchecked
+// when the server publishes neither (an older server) or the period is not drawn yet.
+enum class DrawCheck : int32_t { Unchecked = 0, Passed = 1, Failed = 2 };
+
 struct Betting {
   enum class State : int32_t { Wait = 0, Lost = 1, Win = 2 };
   int32_t period = 0;
@@ -13,6 +18,7 @@ struct Betting {
   int32_t count = 0;
   int64_t ts = 0;
   State state = State::Wait;
+  DrawCheck drawCheck = DrawCheck::Unchecked;
 };
 
 struct BettingPool {
@@ -25,6 +31,9 @@ struct BettingPool {
   int64_t currentCurrencyTotal = 0;
   int32_t currentUserTotal = 0;
   int32_t winNumber = 0;
+  std::optional<std::string> drawCommitment;  // hex, from the period's creation
+  std::optional<std::string> drawSeed;        // hex, once drawn
+  DrawCheck drawCheck = DrawCheck::Unchecked;
 };
 
 struct Checkin {

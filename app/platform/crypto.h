@@ -4,5 +4,6 @@
 #include "common/crypto.h"
 #include "common/envelope.h"
 #include "common/get_signature.h"
+#include "common/lucky_draw.h"
 #include "common/request_key.h"
 #include "common/rsa_key.h"

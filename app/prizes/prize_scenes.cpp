@@ -1,5 +1,6 @@
 #include "app/prizes/prize_scenes.h"
 
+#include "app/prizes/betting_scene.h"
 #include "app/prizes/lottery_scene.h"
 #include "app/prizes/piece_detail_scene.h"
 #include "app/prizes/piece_list_scene.h"
@@ -16,6 +17,7 @@ void RegisterPrizeScenes() {
                            [](RootScene& from) { from.ChangeScene<PieceDetailScene>(PieceDetailScene::kSceneName); });
   RootScene::RegisterScene(LotteryScene::kSceneName,
                            [](RootScene& from) { from.ChangeScene<LotteryScene>(LotteryScene::kSceneName); });
+  RootScene::RegisterScene<BettingScene>(BettingScene::kSceneName);
 }
 
 }  // namespace app

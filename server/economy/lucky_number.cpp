@@ -112,7 +112,6 @@ void Draw(Context& ctx, std::int64_t period) {
   for (const store::Row& bet :
        ctx.tx.Query("SELECT id, user_id, amount FROM bets WHERE period = ? AND number = ? ORDER BY id", {period, winning})) {
     std::int64_t payout = bet.Int(2) * multiple;
-    ChangeBalance(ctx, bet.Int(1), payout, "lucky_number_win", "bet:" + bet.Text(0));
     ctx.tx.Exec("UPDATE bets SET payout = ? WHERE id = ?", {payout, bet.Int(0)});
     won[bet.Int(1)] += payout;
   }
@@ -121,10 +120,12 @@ void Draw(Context& ctx, std::int64_t period) {
     std::int64_t uid = player.Int(0);
     auto it = won.find(uid);
     if (it != won.end()) {
+      // The winnings ride on the message and are paid when it is read (once, as every
+      // message reward), so the read answer is what brings the new balance to the app.
       PostMessage(ctx, uid, "Lucky number " + no,
                   "The winning number of " + no + " is " + std::to_string(winning) + ".\nYou won " +
-                      std::to_string(it->second) + " gems! They are in your account.",
-                  0, "/lucky_number_reward/winner");
+                      std::to_string(it->second) + " gems!",
+                  it->second, "/lucky_number_reward/winner");
     } else {
       PostMessage(ctx, uid, "Lucky number " + no,
                   "The winning number of " + no + " is " + std::to_string(winning) + ". Good luck next time!", 0,

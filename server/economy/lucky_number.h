@@ -15,8 +15,9 @@ namespace server::economy {
 // and makes sure one period is open and its successor announced. Holds no draw.
 void AdvancePools(Context& ctx);
 
-// Draws every closed period: picks the winning number, pays each winning stake the reward
-// multiple (once: the period ends in the same transaction) and posts the result messages.
+// Draws every closed period: picks the winning number from the period's committed seed, and
+// posts the result messages; a winner's message carries the reward multiple of each winning
+// stake, paid when it is read (once: the period ends in the same transaction).
 // Returns the periods drawn.
 int DrawClosedPools(Context& ctx);
 

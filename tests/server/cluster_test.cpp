@@ -157,20 +157,18 @@ TEST(ClusterTest, KillingTheLeaderMidBurstLosesNothingAndDrawsOnce) {
     EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users u WHERE balance != "
                         "(SELECT COALESCE(SUM(amount), 0) FROM ledger l WHERE l.user_id = u.id)"),
               0);
-    // Paid exactly once: one win row per winning bet, for what the bet says, and one message
-    // per player who bet in the period.
+    // Paid exactly once: every winning bet's payout is what the bet says, and each winner's
+    // message carries the sum (paid when read).
     const std::int64_t winning = tx.Scalar("SELECT winning_number FROM pools WHERE period = ?", {period});
     const std::int64_t winners = tx.Scalar("SELECT COUNT(*) FROM bets WHERE period = ? AND number = ?", {period, winning});
     EXPECT_GT(winners, 0);
-    EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM ledger l JOIN bets b ON l.ref = 'bet:' || b.id "
-                        "WHERE l.reason = 'lucky_number_win' AND b.period = ?",
-                        {period}),
-              winners);
-    EXPECT_EQ(tx.Scalar("SELECT COALESCE(SUM(l.amount), 0) FROM ledger l JOIN bets b ON l.ref = 'bet:' || b.id "
-                        "WHERE l.reason = 'lucky_number_win' AND b.period = ?",
-                        {period}),
-              tx.Scalar("SELECT COALESCE(SUM(amount), 0) FROM bets WHERE period = ? AND number = ?", {period, winning}) *
-                  settings.economy.luckyRewardMultiple);
+    const std::int64_t owed =
+        tx.Scalar("SELECT COALESCE(SUM(amount), 0) FROM bets WHERE period = ? AND number = ?", {period, winning}) *
+        settings.economy.luckyRewardMultiple;
+    EXPECT_EQ(tx.Scalar("SELECT COALESCE(SUM(payout), 0) FROM bets WHERE period = ?", {period}), owed);
+    EXPECT_EQ(tx.Scalar("SELECT COALESCE(SUM(reward), 0) FROM messages WHERE title = ?",
+                        {"Lucky number No." + std::to_string(period)}),
+              owed);
     EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM messages WHERE title = ?", {"Lucky number No." + std::to_string(period)}),
               tx.Scalar("SELECT COUNT(DISTINCT user_id) FROM bets WHERE period = ?", {period}));
   });

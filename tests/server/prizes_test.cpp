@@ -186,20 +186,27 @@ TEST_F(LuckyNumberTest, TheDrawPaysEveryWinningStakeExactlyOnce) {
   Json ended = alice->Get("reward_pool/get_reward_pool_info", {{"periodsNumber", period}}, false).json;
   ASSERT_EQ(ended["state"], "ENDED");
   const std::int64_t winning = ended["winningNumber"].get<std::int64_t>();
+  // The winnings ride on the winner's message: nothing is paid until it is read.
+  EXPECT_EQ(Balance(*alice), aliceBefore);
+  EXPECT_EQ(Balance(*bob), bobBefore);
+  auto firstMessage = [](TestClient& c) {
+    return c.Get("get_messages", {{"app", std::string("woodspin")}, {"pageNum", std::int64_t{1}},
+                                  {"pageSize", std::int64_t{100}}})
+        .json[0];
+  };
+  Json aliceMessage = firstMessage(*alice);
+  EXPECT_EQ(aliceMessage["source"], "/lucky_number_reward/winner");
+  EXPECT_EQ(aliceMessage["rewardAmount"], (100 + winning) * 49);
+  Reply read = alice->Post("read_message", {{"messageIdList", {aliceMessage["id"]}}});
+  ASSERT_EQ(read.status, 200) << read.body;
+  EXPECT_EQ(read.json[0]["rewardRespondDto"]["currentAmount"], aliceBefore + (100 + winning) * 49);
+  EXPECT_FALSE(alice->Post("read_message", {{"messageIdList", {aliceMessage["id"]}}}).json[0].contains("rewardRespondDto"));
   EXPECT_EQ(Balance(*alice), aliceBefore + (100 + winning) * 49);
-  EXPECT_EQ(Balance(*bob), bobBefore + (winning == 1 ? 200 * 49 : 0));
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ledger WHERE reason = 'lucky_number_win'"), winning == 1 ? 2 : 1);
-  std::string aliceSource = alice->Get("get_messages", {{"app", std::string("woodspin")}, {"pageNum", std::int64_t{1}},
-                                                        {"pageSize", std::int64_t{100}}})
-                                .json[0]["source"]
-                                .get<std::string>();
-  EXPECT_EQ(aliceSource, "/lucky_number_reward/winner");
-  if (winning != 1) {
-    EXPECT_EQ(bob->Get("get_messages", {{"app", std::string("woodspin")}, {"pageNum", std::int64_t{1}},
-                                        {"pageSize", std::int64_t{100}}})
-                  .json[0]["source"],
-              "/lucky_number_reward");
-  }
+  Json bobMessage = firstMessage(*bob);
+  EXPECT_EQ(bobMessage["source"], winning == 1 ? "/lucky_number_reward/winner" : "/lucky_number_reward");
+  EXPECT_EQ(bobMessage["rewardAmount"], winning == 1 ? 200 * 49 : 0);
+  EXPECT_EQ(Scalar("SELECT SUM(payout) FROM bets WHERE period = ?", {period}),
+            (100 + winning) * 49 + (winning == 1 ? 200 * 49 : 0));
   // Drawing an ended period again is refused and pays nothing.
   EXPECT_THROW(app->Store().Transact([&](server::store::Transaction& tx) {
                  server::economy::Context ctx{tx, app->GetSettings(), clock.Now()};

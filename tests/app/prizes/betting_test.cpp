@@ -136,7 +136,7 @@ TEST_F(BettingTest, AStakeRunsFromTheMinimumToWhatTheBalanceLeavesAndATooHighOne
   EXPECT_EQ(window->input->inputField->text(), "0");
   Type(*window, "400");
   EXPECT_TRUE(Same(window->input->text->text->color(), Default::mainTextErrorColor));
-  Frames(2);
+  Frames(130);  // the window's pop-in and the toast are over
   Shot("betting_window_error");
   Leave(*window);
   EXPECT_EQ(window->mWillBettings.at(12), 0);

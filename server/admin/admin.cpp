@@ -11,8 +11,6 @@
 #include "server/economy/wallet.h"
 #include "server/server_app.h"
 
-#include "common/lucky_draw.h"
-
 #include <functional>
 #include <map>
 
@@ -29,27 +27,15 @@ struct Command {
 
 std::int64_t Number(const std::string& text) { return economy::ParseIntText(text); }
 
-// Checks every drawn period as a player would: the seed hashes to the commitment and gives
-// the stored winning number. Periods drawn before seeds were committed are counted apart.
 int VerifyDraws(Context& ctx, std::ostream& out) {
-  int checked = 0, failed = 0, uncommitted = 0;
-  for (const auto& row : ctx.tx.Query(
-           "SELECT period, number_limit, winning_number, seed, commitment FROM pools WHERE state = 'ENDED' ORDER BY period")) {
-    if (row.IsNull(3) && row.IsNull(4)) {
-      ++uncommitted;
-      continue;
-    }
-    ++checked;
-    if (!common::LuckyDrawHolds(row.Text(3), row.Text(4), row.Int(0), row.Int(1), row.Int(2))) {
-      ++failed;
-      out << "period " << row.Int(0) << " FAILED: winning number " << row.Int(2)
-          << " does not follow from its seed and commitment\n";
-    }
+  economy::DrawAudit audit = economy::AuditDraws(ctx);
+  for (std::int64_t period : audit.failedPeriods) {
+    out << "period " << period << " FAILED: its winning number does not follow from its seed and commitment\n";
   }
-  out << checked << " draws checked, " << failed << " failed";
-  if (uncommitted > 0) out << ", " << uncommitted << " drawn before seeds were committed (not checkable)";
+  out << audit.checked << " draws checked, " << audit.failedPeriods.size() << " failed";
+  if (audit.uncommitted > 0) out << ", " << audit.uncommitted << " drawn before seeds were committed (not checkable)";
   out << '\n';
-  return failed > 0 ? 1 : 0;
+  return audit.failedPeriods.empty() ? 0 : 1;
 }
 
 const std::map<std::string, Command>& Commands() {

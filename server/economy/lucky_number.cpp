@@ -187,6 +187,22 @@ common::Json DrawPoolNow(Context& ctx, std::int64_t period) {
   return PoolInfo(ctx, period);
 }
 
+DrawAudit AuditDraws(Context& ctx) {
+  DrawAudit audit;
+  for (const store::Row& row : ctx.tx.Query(
+           "SELECT period, number_limit, winning_number, seed, commitment FROM pools WHERE state = 'ENDED' ORDER BY period")) {
+    if (row.IsNull(3) && row.IsNull(4)) {
+      ++audit.uncommitted;
+      continue;
+    }
+    ++audit.checked;
+    if (!common::LuckyDrawHolds(row.Text(3), row.Text(4), row.Int(0), row.Int(1), row.Int(2))) {
+      audit.failedPeriods.push_back(row.Int(0));
+    }
+  }
+  return audit;
+}
+
 common::Json PoolInfo(Context& ctx, std::int64_t period) {
   if (period <= 0) return PoolAnswer(ctx, CurrentPool(ctx));
   AdvancePools(ctx);

@@ -8,6 +8,7 @@
 #include "server/economy/context.h"
 
 #include <optional>
+#include <vector>
 
 namespace server::economy {
 
@@ -23,6 +24,15 @@ int DrawClosedPools(Context& ctx);
 
 // Closes and draws `period` at once (admin). Refuses when it has ended already.
 common::Json DrawPoolNow(Context& ctx, std::int64_t period);
+
+// Every drawn period checked as a player would: its seed hashes to its commitment and gives
+// its winning number. Periods drawn before seeds were committed are counted apart.
+struct DrawAudit {
+  int checked = 0;
+  int uncommitted = 0;
+  std::vector<std::int64_t> failedPeriods;
+};
+DrawAudit AuditDraws(Context& ctx);
 
 // GET reward_pool/get_reward_pool_info: `period` > 0 names a period, otherwise the open one
 // (during a settlement, the one about to open).

@@ -29,7 +29,18 @@ class CheckableDrawTest : public ServerTest {
   void Exec(const std::string& sql, const std::vector<server::store::Value>& params = {}) {
     app->Store().Transact([&](server::store::Transaction& tx) { tx.Exec(sql, params); });
   }
+  server::economy::DrawAudit Audit() {
+    server::economy::DrawAudit audit;
+    app->Store().Transact([&](server::store::Transaction& tx) {
+      server::economy::Context ctx{tx, app->GetSettings(), clock.Now()};
+      audit = server::economy::AuditDraws(ctx);
+    });
+    return audit;
+  }
+  // The admin command itself, on the store with the server stopped (it opens the store on its own).
   int VerifyDraws(std::string& output) {
+    app->Stop();
+    app.reset();
     std::ostringstream out, err;
     int status = server::admin::RunAdmin({"--data", dataDir, "verify-draws"}, out, err);
     output = out.str() + err.str();
@@ -91,16 +102,23 @@ TEST_F(CheckableDrawTest, VerifyDrawsRefusesATamperedSeedOrNumber) {
       {"seed", "UPDATE pools SET seed = substr(seed, 2) || substr(seed, 1, 1) WHERE period = ?"},
       {"commitment", "UPDATE pools SET commitment = seed WHERE period = ?"},
   };
+  std::vector<std::int64_t> tamperedPeriods;
   for (const Case& c : tampered) {
     const std::int64_t period = Pool(*client)["periodsNumber"].get<std::int64_t>();
     DrawNow(period);
-    std::string report;
-    ASSERT_EQ(VerifyDraws(report), 0) << c.name << ": " << report;
+    ASSERT_TRUE(Audit().failedPeriods.empty()) << c.name;
     Exec(c.sql, {period});
-    EXPECT_EQ(VerifyDraws(report), 1) << c.name;
-    EXPECT_NE(report.find("period " + std::to_string(period) + " FAILED"), std::string::npos) << c.name << ": " << report;
-    Exec("DELETE FROM pools WHERE period = ?", {period});  // the next case starts clean
+    EXPECT_EQ(Audit().failedPeriods, std::vector<std::int64_t>{period}) << c.name;
+    tamperedPeriods.push_back(period);
+    Exec("UPDATE pools SET state = 'TAMPERED' WHERE period = ?", {period});  // the next case starts clean
   }
+  for (std::int64_t period : tamperedPeriods) Exec("UPDATE pools SET state = 'ENDED' WHERE period = ?", {period});
+  std::string report;
+  EXPECT_EQ(VerifyDraws(report), 1);
+  for (std::int64_t period : tamperedPeriods) {
+    EXPECT_NE(report.find("period " + std::to_string(period) + " FAILED"), std::string::npos) << report;
+  }
+  EXPECT_NE(report.find("3 draws checked, 3 failed"), std::string::npos) << report;
 }
 
 TEST_F(CheckableDrawTest, PeriodsFromBeforeCommittedSeedsStillDrawAndAreCountedApart) {
@@ -113,15 +131,19 @@ TEST_F(CheckableDrawTest, PeriodsFromBeforeCommittedSeedsStillDrawAndAreCountedA
   EXPECT_GE(ended["winningNumber"].get<std::int64_t>(), 1);
   EXPECT_FALSE(ended.contains("drawSeed"));
   EXPECT_FALSE(ended.contains("drawCommitment"));
-  std::string report;
-  EXPECT_EQ(VerifyDraws(report), 0) << report;
-  EXPECT_NE(report.find("0 draws checked, 0 failed, 1 drawn before seeds were committed"), std::string::npos) << report;
+  server::economy::DrawAudit audit = Audit();
+  EXPECT_EQ(audit.checked, 0);
+  EXPECT_EQ(audit.uncommitted, 1);
+  EXPECT_TRUE(audit.failedPeriods.empty());
 
   // A damaged seed is never drawn from: the period stays closed for the operator to look at.
   const std::int64_t damaged = Pool(*client)["periodsNumber"].get<std::int64_t>();
   Exec("UPDATE pools SET seed = 'zz' WHERE period = ?", {damaged});
   EXPECT_ANY_THROW(DrawNow(damaged));
   EXPECT_EQ(Pool(*client, damaged)["state"], "RELEASE");
+  std::string report;
+  EXPECT_EQ(VerifyDraws(report), 0) << report;
+  EXPECT_NE(report.find("0 draws checked, 0 failed, 1 drawn before seeds were committed"), std::string::npos) << report;
 }
 
 TEST_F(CheckableDrawTest, ANumberHasOneSpellingSoTheCapPerNumberHolds) {

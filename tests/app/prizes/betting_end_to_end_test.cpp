@@ -48,6 +48,8 @@ class BettingEndToEndTest : public prizetest::PrizesTest {
     lucky["periodSeconds"] = 10;
     lucky["clearingSeconds"] = 1;
     lucky["numberLimit"] = 3;
+    // The test asks for the pool again and again while it waits for the draw.
+    settings["limits"]["getsPerMinutePerAddress"] = 0;
     settingsPath = (dataDir / "server.json").string();
     std::ofstream(settingsPath) << settings.dump(2);
     server = std::make_unique<server_test::ServerProcess>((dataDir / "server").string(),
@@ -123,10 +125,11 @@ TEST_F(BettingEndToEndTest, BetDrawReadTheWinningMessageAndSeeTheBetInTheHistory
   EXPECT_GT(Current()->rollText->text->text(), "No. " + std::to_string(period));
   ASSERT_TRUE(nettest::RunFramesUntil(
       [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         auto drawn = Pool(period);
         return drawn && drawn->state == BettingPool::State::Ended;
       },
-      20000));
+      30000));
 
   // Back in the scene once the draw is in: the winner's message, read as its window's OK reads it.
   std::vector<Message> shown;

@@ -153,6 +153,7 @@ void Node::DetachFromParentOrScene() {
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
     mParent->TouchTransform();
     mParent = nullptr;
+    ForgetMatrices();
   } else if (mScene) {
     mScene->RemoveRoot(this);
   }
@@ -184,6 +185,19 @@ void Node::SetSceneRecursive(Scene* scene) {
 void Node::TouchTransform() {
   ++mTransformRevision;
   ++sTransformChanges;
+  ForgetMatrices();
+}
+
+void Node::ForgetMatrices() {
+  if (mMatricesStale) return;
+  mMatricesStale = true;
+  for (auto& c : mChildren) c->ForgetMatrices();
+}
+
+void Node::RefreshMatrices() const {
+  mLocalMatrix = Mat4::TRS(localPosition(), mEuler, mScale);
+  mWorldMatrix = mParent ? mParent->WorldMatrix() * mLocalMatrix : mLocalMatrix;
+  mMatricesStale = false;
 }
 
 Vec3 Node::localPosition() const {
@@ -214,12 +228,14 @@ void Node::SetLocalScale(Vec3 s) {
   TouchTransform();
 }
 
-Mat4 Node::LocalMatrix() const { return Mat4::TRS(localPosition(), mEuler, mScale); }
+Mat4 Node::LocalMatrix() const {
+  if (mMatricesStale) RefreshMatrices();
+  return mLocalMatrix;
+}
 
 Mat4 Node::WorldMatrix() const {
-  Mat4 m = LocalMatrix();
-  for (const Node* n = mParent; n; n = n->mParent) m = n->LocalMatrix() * m;
-  return m;
+  if (mMatricesStale) RefreshMatrices();
+  return mWorldMatrix;
 }
 
 Vec3 Node::WorldPosition() const { return WorldMatrix().TransformPoint({0, 0, 0}); }
@@ -258,6 +274,7 @@ RectTransform& Node::rectTransform() {
     mRectZ = p.z;
     Vec2 ref = mRect->AnchorReference();
     mRect->SetAnchoredPosition({p.x - ref.x, p.y - ref.y});
+    ForgetMatrices();  // the position is now read from the rectangle
   }
   return *mRect;
 }

@@ -61,6 +61,8 @@ class Node : public std::enable_shared_from_this<Node> {
   void SetLocalEulerAngles(Vec3 e);
   Vec3 localScale() const { return mScale; }
   void SetLocalScale(Vec3 s);
+  // Both kept until this node or one above it moves (a rectangle change counts: children's
+  // rectangles and positions follow their parent's), so a frame reads each once at most.
   Mat4 LocalMatrix() const;
   Mat4 WorldMatrix() const;
   Vec3 WorldPosition() const;
@@ -153,6 +155,10 @@ class Node : public std::enable_shared_from_this<Node> {
   }
   void ForgetLookups() { mLookup.clear(); }
   void TouchTransform();
+  // Marks the cached matrices of this node and its subtree stale. A stale node's subtree is
+  // stale too, so the walk stops at the first node already marked.
+  void ForgetMatrices();
+  void RefreshMatrices() const;
   void NotifyActivation(bool nowActive);  // subtree hooks when activeInHierarchy flips
   void MarkDestroyed();
   void DetachFromParentOrScene();
@@ -173,6 +179,8 @@ class Node : public std::enable_shared_from_this<Node> {
   std::vector<std::unique_ptr<Component>> mComponents;
   std::vector<std::shared_ptr<void>> mAttachments;
   mutable std::vector<LookupEntry> mLookup;
+  mutable Mat4 mLocalMatrix, mWorldMatrix;
+  mutable bool mMatricesStale = true;
   static inline uint64_t sTransformChanges = 0;
 };
 

@@ -43,6 +43,25 @@ bool SameSignature(const Node& node, const Signature& seen) {
   return i == seen.size();
 }
 
+// The same signature for the part of the chain from `node` up to, not including, `top`.
+void StoreRideSignature(const Node& node, const Node& top, Signature& s) {
+  s.clear();
+  for (const Node* n = &node; n && n != &top; n = n->parent()) s.emplace_back(n->id(), n->transformRevision());
+}
+
+bool SameRideSignature(const Node& node, const Node& top, const Signature& seen) {
+  size_t i = 0;
+  const Node* n = &node;
+  for (; n && n != &top; n = n->parent(), ++i)
+    if (i >= seen.size() || seen[i] != std::make_pair(n->id(), n->transformRevision())) return false;
+  return n == &top && i == seen.size();
+}
+
+b2Transform PoseOf(const Node& node) {
+  Vec3 p = node.WorldPosition();
+  return b2Transform(b2Vec2(p.x, p.y), b2Rot(node.WorldRotationZ() * kDegToRad));
+}
+
 int DepthOf(const Node& node) {
   int d = 0;
   for (const Node* n = node.parent(); n; n = n->parent()) ++d;
@@ -72,7 +91,25 @@ struct PhysicsWorld::Link {
   b2Vec2 prePosition;    // the pose going into the current step
   float preAngle = 0;
   bool forceSync = true;
+  bool reconsider = true;  // whether it can ride is looked at again at the next step
+  // Riding: the colliders' fixtures are on carrier->body, placed at rideOffset in its frame.
+  Link* carrier = nullptr;
+  std::vector<Link*> riders;
+  Signature rideSeen;      // the chain from the node up to the carrier's node when placed
+  Vec2 carrierScale;       // the carrier node's lossy scale then
+  b2Transform rideOffset;
 };
+
+namespace {
+
+// A body that never moves on its own: it goes only where its node puts it.
+bool MovesOnlyWithNode(const PhysicsWorld::Link& link) {
+  const Rigidbody2D* rb = link.rigidbody;
+  return rb && rb->bodyType() == BodyType2D::Kinematic && (rb->constraints() & kFreezeAll) == kFreezeAll &&
+         rb->isActiveAndEnabled() && rb->simulated();
+}
+
+}  // namespace
 
 struct PhysicsWorld::PendingContact {
   uint64_t colliderA = 0, colliderB = 0;
@@ -153,12 +190,16 @@ PhysicsWorld::~PhysicsWorld() {
 Vec2 PhysicsWorld::gravity() const { return FromB2(mWorld->GetGravity()); }
 void PhysicsWorld::SetGravity(Vec2 g) { mWorld->SetGravity({g.x, g.y}); }
 int PhysicsWorld::bodyCount() const { return mWorld->GetBodyCount(); }
+int PhysicsWorld::ridingCount() const {
+  int n = 0;
+  for (auto& [serial, link] : mLinks) n += link->carrier != nullptr;
+  return n;
+}
 b2Body* PhysicsWorld::BodyOf(Link& link) { return link.body; }
 Rigidbody2D* PhysicsWorld::LinkRigidbody(Link& link) { return link.rigidbody; }
 
 PhysicsWorld::Link& PhysicsWorld::Acquire(Node& node) {
-  for (auto& [serial, link] : mLinks)
-    if (link->nodeId == node.id()) return *link;
+  if (auto it = mLinkOfNode.find(node.id()); it != mLinkOfNode.end()) return *it->second;
   auto link = std::make_unique<Link>();
   link->serial = mNextSerial++;
   link->nodeId = node.id();
@@ -174,13 +215,80 @@ PhysicsWorld::Link& PhysicsWorld::Acquire(Node& node) {
   link->forceSync = false;
   Link& ref = *link;
   mLinks.emplace(ref.serial, std::move(link));
+  mLinkOfNode[ref.nodeId] = &ref;
   return ref;
 }
 
 void PhysicsWorld::Release(Link& link) {
   if (link.rigidbody || !link.colliders.empty()) return;
+  StopRiders(link);
+  StopRiding(link);
   mWorld->DestroyBody(link.body);
+  mLinkOfNode.erase(link.nodeId);
   mLinks.erase(link.serial);
+}
+
+bool PhysicsWorld::Riding(const Link& link) const { return link.carrier != nullptr; }
+
+// The nearest ancestor's body, if this body can ride it: a static or kinematic body that is
+// in the world and rides nothing itself.
+PhysicsWorld::Link* PhysicsWorld::CarrierFor(Link& link) {
+  if (!MovesOnlyWithNode(link)) return nullptr;
+  auto node = link.node.lock();
+  if (!node) return nullptr;
+  for (Node* a = node->parent(); a; a = a->parent()) {
+    auto it = mLinkOfNode.find(a->id());
+    if (it == mLinkOfNode.end()) continue;
+    Link* c = it->second;
+    b2Body* b = c->body;
+    if (c->carrier || !b->IsEnabled() || b->GetType() == b2_dynamicBody || c->node.expired()) return nullptr;
+    return c;
+  }
+  return nullptr;
+}
+
+bool PhysicsWorld::StillRides(Link& link) {
+  Link* c = link.carrier;
+  auto node = link.node.lock();
+  auto top = c->node.lock();
+  if (!node || !top || !MovesOnlyWithNode(link)) return false;
+  if (c->carrier || !c->body->IsEnabled() || c->body->GetType() == b2_dynamicBody) return false;
+  if (!SameRideSignature(*node, *top, link.rideSeen)) return false;
+  Vec3 s = top->LossyScale();
+  return Vec2{s.x, s.y} == link.carrierScale;
+}
+
+void PhysicsWorld::StartRiding(Link& link, Link& carrier) {
+  auto node = link.node.lock();
+  auto top = carrier.node.lock();
+  if (!node || !top) return;
+  StopRiders(link);  // their fixtures are on the body about to be set aside
+  link.carrier = &carrier;
+  carrier.riders.push_back(&link);
+  StoreRideSignature(*node, *top, link.rideSeen);
+  Vec3 s = top->LossyScale();
+  link.carrierScale = {s.x, s.y};
+  b2Transform own = PoseOf(*node);
+  link.rideOffset = b2MulT(PoseOf(*top), own);
+  link.body->SetTransform(own.p, own.q.GetAngle());
+  for (Collider2D* c : link.colliders)
+    if (c->mLive) RebuildFixtures(link, c);
+  link.body->SetEnabled(false);
+}
+
+void PhysicsWorld::StopRiding(Link& link) {
+  Link* c = link.carrier;
+  if (!c) return;
+  c->riders.erase(std::remove(c->riders.begin(), c->riders.end(), &link), c->riders.end());
+  link.carrier = nullptr;
+  link.reconsider = true;
+  for (Collider2D* col : link.colliders)
+    if (col->mLive) RebuildFixtures(link, col);
+  RefreshBody(link);  // back in the world where its node is
+}
+
+void PhysicsWorld::StopRiders(Link& carrier) {
+  while (!carrier.riders.empty()) StopRiding(*carrier.riders.back());
 }
 
 void PhysicsWorld::AttachRigidbody(Link& link, Rigidbody2D* rb) {
@@ -210,9 +318,11 @@ void PhysicsWorld::DetachCollider(Link& link, Collider2D* c) {
 }
 
 void PhysicsWorld::RebuildFixtures(Link& link, Collider2D* c) {
-  for (b2Fixture* f : c->mFixtures) link.body->DestroyFixture(f);
+  for (b2Fixture* f : c->mFixtures) f->GetBody()->DestroyFixture(f);
   c->mFixtures.clear();
   if (c->mLive) {
+    b2Body* into = link.carrier ? link.carrier->body : link.body;
+    const b2Transform place = link.carrier ? link.rideOffset : b2Transform(b2Vec2_zero, b2Rot(0));
     auto node = link.node.lock();
     Vec3 s = node ? node->LossyScale() : Vec3{1, 1, 1};
     Vec2 scale{s.x, s.y};
@@ -226,16 +336,16 @@ void PhysicsWorld::RebuildFixtures(Link& link, Collider2D* c) {
     for (const Collider2D::Piece& piece : c->Pieces()) {
       if (piece.circle) {
         b2CircleShape shape;
-        shape.m_p.Set(piece.center.x * scale.x, piece.center.y * scale.y);
+        shape.m_p = b2Mul(place, b2Vec2(piece.center.x * scale.x, piece.center.y * scale.y));
         shape.m_radius = piece.radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
         if (!(shape.m_radius > kWeldDistance)) continue;
         def.shape = &shape;
-        c->mFixtures.push_back(link.body->CreateFixture(&def));
+        c->mFixtures.push_back(into->CreateFixture(&def));
         continue;
       }
       std::vector<b2Vec2> pts;
       for (Vec2 p : piece.points) {
-        b2Vec2 q(p.x * scale.x, p.y * scale.y);
+        b2Vec2 q = b2Mul(place, b2Vec2(p.x * scale.x, p.y * scale.y));
         bool near = false;
         for (const b2Vec2& o : pts) near = near || b2Distance(o, q) < kWeldDistance;
         if (!near) pts.push_back(q);
@@ -250,7 +360,7 @@ void PhysicsWorld::RebuildFixtures(Link& link, Collider2D* c) {
       b2PolygonShape shape;
       shape.Set(pts.data(), static_cast<int32>(pts.size()));
       def.shape = &shape;
-      c->mFixtures.push_back(link.body->CreateFixture(&def));
+      c->mFixtures.push_back(into->CreateFixture(&def));
     }
   }
   ApplyMass(link);
@@ -280,9 +390,14 @@ void PhysicsWorld::ApplyMass(Link& link) {
 }
 
 void PhysicsWorld::RefreshBody(Link& link) {
+  if (link.carrier && !MovesOnlyWithNode(link)) StopRiding(link);  // which refreshes it
+  link.reconsider = true;
   b2Body* b = link.body;
   Rigidbody2D* rb = link.rigidbody;
   b2BodyType type = rb ? ToB2(rb->mType) : b2_staticBody;
+  bool enabled = (rb ? (rb->mLive && rb->mSimulated) : true) && !link.carrier;
+  // Riders' fixtures must not add to a dynamic body's mass, nor vanish with a body set aside.
+  if (type == b2_dynamicBody || !enabled) StopRiders(link);
   if (b->GetType() != type) b->SetType(type);
   b->SetGravityScale(rb ? rb->mGravityScale : 1.0f);
   b->SetLinearDamping(rb ? rb->mDrag : 0.0f);
@@ -291,7 +406,6 @@ void PhysicsWorld::RefreshBody(Link& link) {
   bool fixedRotation = rb && (rb->mConstraints & kFreezeRotation);
   if (b->IsFixedRotation() != fixedRotation) b->SetFixedRotation(fixedRotation);
   if (fixedRotation) b->SetAngularVelocity(0);
-  bool enabled = rb ? (rb->mLive && rb->mSimulated) : true;
   if (b->IsEnabled() != enabled) {
     b->SetEnabled(enabled);
     if (enabled) SyncPoseFromNode(link);
@@ -313,11 +427,23 @@ void PhysicsWorld::SyncPoseFromNode(Link& link) {
 
 void PhysicsWorld::SyncBeforeStep() {
   for (auto& [serial, link] : mLinks) {
+    if (link->carrier) {
+      if (StillRides(*link)) continue;  // moved with its carrier's body
+      StopRiding(*link);
+    }
     b2Body* b = link->body;
     if (!b->IsEnabled()) continue;
     auto node = link->node.lock();
     if (!node) continue;
-    if (link->forceSync || !SameSignature(*node, link->seen)) SyncPoseFromNode(*link);
+    bool moved = link->forceSync || !SameSignature(*node, link->seen);
+    if (moved) SyncPoseFromNode(*link);
+    if (moved || link->reconsider) {
+      link->reconsider = false;
+      if (Link* carrier = CarrierFor(*link)) {
+        StartRiding(*link, *carrier);
+        continue;
+      }
+    }
     if (Rigidbody2D* rb = link->rigidbody) {
       b2Vec2 v = b->GetLinearVelocity();
       if (rb->mConstraints & kFreezePositionX) v.x = 0;
@@ -412,6 +538,11 @@ uint64_t PhysicsWorld::StateHash() const {
     const b2Body* b = link->body;
     float v[6] = {b->GetPosition().x, b->GetPosition().y, b->GetAngle(),
                   b->GetLinearVelocity().x, b->GetLinearVelocity().y, b->GetAngularVelocity()};
+    // A rider's own body is set aside; it counts where it would be, still, at its node.
+    if (auto node = link->node.lock(); node && link->carrier) {
+      Vec3 p = node->WorldPosition();
+      v[0] = p.x, v[1] = p.y, v[2] = node->WorldRotationZ() * kDegToRad, v[3] = v[4] = v[5] = 0;
+    }
     mix(&serial, sizeof serial);
     mix(v, sizeof v);
   }

@@ -4,7 +4,12 @@
 // Once per fixed step (the frame loop's PhysicsStep phase, right after OnFixedUpdate):
 //   1. bodies follow their node: a body whose node or any ancestor moved since the last step
 //      takes its pose from the node's world position and WorldRotationZ (transform wins;
-//      velocities are kept), so bodies under a turning parent turn with it;
+//      velocities are kept), so bodies under a turning parent turn with it. A kinematic body
+//      frozen on every axis under a static or kinematic body of an ancestor rides it: its
+//      fixtures move onto the carrier's body, placed where they stand, and its own body is
+//      set aside, so twenty knives stuck in a turning target cost one body update a step.
+//      Riding ends (the fixtures go back) as soon as the body could move on its own, its
+//      place under the carrier changes, or the carrier goes away or turns dynamic;
 //   2. the world steps 0.02 s with 8 velocity and 3 position iterations;
 //   3. moved non-static bodies write their pose back to their node (z is kept);
 //   4. buffered contact begins are delivered: OnContactEnter (solid) or OnTriggerEnter (one
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -53,6 +59,7 @@ class PhysicsWorld {
   int64_t stepCount() const { return mSteps; }
 
   int bodyCount() const;  // Box2D bodies alive
+  int ridingCount() const;  // bodies whose fixtures ride an ancestor's body
   // Hash of every body's pose and velocity, in creation order (determinism checks).
   uint64_t StateHash() const;
 
@@ -69,6 +76,7 @@ class PhysicsWorld {
   void SyncPoseFromNode(Link& link);
   b2Body* BodyOf(Link& link);
   Rigidbody2D* LinkRigidbody(Link& link);
+  bool Riding(const Link& link) const;  // its fixtures are on an ancestor's body
 
  private:
   class Listener;
@@ -77,10 +85,16 @@ class PhysicsWorld {
   void WriteBackAfterStep();
   void Deliver();
   void ApplyMass(Link& link);
+  Link* CarrierFor(Link& link);
+  bool StillRides(Link& link);
+  void StartRiding(Link& link, Link& carrier);
+  void StopRiding(Link& link);
+  void StopRiders(Link& carrier);
 
   std::unique_ptr<b2World> mWorld;
   std::unique_ptr<Listener> mListener;
   std::map<uint64_t, std::unique_ptr<Link>> mLinks;  // by creation serial: a stable order
+  std::unordered_map<uint64_t, Link*> mLinkOfNode;   // by node id
   std::map<uint64_t, Collider2D*> mColliders;        // by collider serial (fixture user data)
   std::vector<PendingContact> mPending;
   uint64_t mNextSerial = 1;

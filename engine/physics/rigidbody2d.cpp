@@ -137,13 +137,13 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
 }
 
 Vec2 Rigidbody2D::position() const {
-  if (!mLink) return node().WorldPosition().xy();
+  if (!mLink || mWorld->Riding(*mLink)) return node().WorldPosition().xy();
   b2Vec2 p = mWorld->BodyOf(*mLink)->GetPosition();
   return {p.x, p.y};
 }
 
 float Rigidbody2D::rotation() const {
-  if (!mLink) return node().WorldRotationZ();
+  if (!mLink || mWorld->Riding(*mLink)) return node().WorldRotationZ();
   return mWorld->BodyOf(*mLink)->GetAngle() / kDegToRad;
 }
 

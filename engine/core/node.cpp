@@ -164,6 +164,7 @@ void Node::SetParent(Node* parent) {
   bool before = activeInHierarchy();
   NodePtr self = shared_from_this();
   DetachFromParentOrScene();
+  mCulled = false;
   if (parent) {
     mParent = parent;
     parent->mChildren.push_back(self);

@@ -74,6 +74,14 @@ class Node : public std::enable_shared_from_this<Node> {
   // Transform changes of every node so far (rectangle changes included): equal counts mean
   // no node moved in between.
   static uint64_t transformChangeCount() { return sTransformChanges; }
+  // Counts a change that moves nothing but needs another layout round (a row back in view).
+  static void NoteLayoutChange() { ++sTransformChanges; }
+
+  // Set by a scroll view on rows that lie wholly outside its clipped viewport: such a subtree
+  // is neither laid out nor drawn, though it stays active and its components run. A node
+  // given a new parent is no longer culled.
+  bool culled() const { return mCulled; }
+  void SetCulled(bool culled) { mCulled = culled; }
 
   bool hasRectTransform() const { return static_cast<bool>(mRect); }
   RectTransform& rectTransform();  // added on first use
@@ -143,9 +151,11 @@ class Node : public std::enable_shared_from_this<Node> {
   };
   template <class T>
   const std::vector<void*>& Lookup() const {
+    // By address: comparing type_info objects compares their names. Should one type have two
+    // type_info objects (across shared libraries), it gets two entries, both right.
     const std::type_info& type = typeid(T);
     for (auto& e : mLookup)
-      if (*e.type == type) return e.hits;
+      if (e.type == &type) return e.hits;
     LookupEntry e{&type, {}};
     for (auto& c : mComponents)
       if (!c->destroyed())
@@ -167,6 +177,7 @@ class Node : public std::enable_shared_from_this<Node> {
   std::string mName;
   bool mActive = true;
   bool mDestroyed = false;
+  bool mCulled = false;
   Node* mParent = nullptr;
   Scene* mScene = nullptr;
   std::vector<NodePtr> mChildren;

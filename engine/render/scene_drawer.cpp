@@ -148,7 +148,7 @@ struct Group {
 };
 
 void CollectSprites(Node& n, const Mat4& parent, const Mat4& view, std::vector<Sortable>& out, Group group) {
-  if (!n.activeSelf()) return;
+  if (!n.activeSelf() || n.culled()) return;
   Mat4 m = parent * n.LocalMatrix();
   auto depth = [&] { return (view * m).TransformPoint({0, 0, 0}).z; };
   if (!group.active)

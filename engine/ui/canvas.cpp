@@ -47,7 +47,7 @@ void Canvas::FitToScreen() {
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
   std::vector<Canvas*> all;
   std::function<void(Node*)> walk = [&](Node* n) {
-    if (!n->activeSelf()) return;
+    if (!n->activeSelf() || n->culled()) return;  // a culled subtree is not drawn
     for (auto* c : n->GetComponents<Canvas>())
       if (c->enabled() && c->isRootCanvas()) all.push_back(c);
     for (auto& k : n->children()) walk(k.get());

@@ -8,6 +8,8 @@
 #include "engine/core/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/scroll_rect.h"
 
 namespace engine {
 namespace {
@@ -239,16 +241,63 @@ struct LayoutPassState {
   int handler = 0;
 };
 
+void LayoutNode(Node& n);
+
+// A scroll view whose viewport clips culls the content's rows that lie wholly outside the
+// viewport, with a margin of the row's own size for anything drawn past its edges. A row
+// coming into view is laid out at once, and the pass goes another round.
+void CullRows(ScrollRect& scroll) {
+  Node* content = scroll.content();
+  Node* viewport = scroll.viewport();
+  bool clips = false;
+  if (viewport && viewport->activeInHierarchy())
+    for (auto& c : viewport->components())
+      if (c->enabled() && !c->destroyed() && (dynamic_cast<Mask*>(c.get()) || dynamic_cast<RectMask2D*>(c.get())))
+        clips = true;
+  if (!content) return;
+  if (!clips || !scroll.isActiveAndEnabled()) {
+    ScrollRect::UncullRows(*content);
+    return;
+  }
+  Rect view = viewport->rectTransform().rect();
+  Mat4 toView = viewport->WorldMatrix().Inverse() * content->WorldMatrix();
+  for (size_t i = 0; i < content->children().size(); ++i) {
+    Node& row = *content->children()[i];
+    bool out = false;
+    if (auto* rt = row.rectTransformIfAny()) {
+      Rect r = rt->rect();
+      Mat4 local = row.LocalMatrix();
+      Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+      for (Vec2 p : {Vec2{r.x, r.y}, Vec2{r.x + r.width, r.y}, Vec2{r.x, r.y + r.height},
+                     Vec2{r.x + r.width, r.y + r.height}}) {
+        Vec3 q = toView.TransformPoint(local.TransformPoint({p.x, p.y, 0}));
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+      }
+      Vec2 margin = hi - lo;
+      out = hi.x + margin.x < view.x || lo.x - margin.x > view.x + view.width ||
+            hi.y + margin.y < view.y || lo.y - margin.y > view.y + view.height;
+    }
+    if (out == row.culled()) continue;
+    row.SetCulled(out);
+    if (!out) {
+      LayoutNode(row);
+      Node::NoteLayoutChange();
+    }
+  }
+}
+
 // Children first, so a group sees its children's fitted sizes; then the node's own fitter
 // (its size follows its content), then its group (the children follow its size).
 void LayoutNode(Node& n) {
-  if (!n.activeSelf() || n.destroyed()) return;
+  if (!n.activeSelf() || n.destroyed() || n.culled()) return;
   // Laying out moves nodes but never adds, removes or reorders them.
   for (size_t i = 0; i < n.children().size(); ++i) LayoutNode(*n.children()[i]);
   for (auto* f : n.GetComponents<ContentSizeFitter>())
     if (f->enabled()) f->Apply();
   for (auto* g : n.GetComponents<LayoutGroup>())
     if (g->enabled()) g->Apply();
+  for (auto* s : n.GetComponents<ScrollRect>()) CullRows(*s);
 }
 }  // namespace
 

@@ -157,7 +157,7 @@ std::vector<Canvas*> ScreenSpace::CanvasesInDrawOrder() {
 
 static void Visit(Node& node, const Mat4& parent, const ScreenClip& clip, const ScreenSpace::Visitor& visit,
                   bool isRoot) {
-  if (!node.activeSelf()) return;
+  if (!node.activeSelf() || node.culled()) return;
   Mat4 m = isRoot ? parent : parent * node.LocalMatrix();
   if (!visit(node, m, clip)) return;
   if (node.children().empty()) return;

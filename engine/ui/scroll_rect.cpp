@@ -52,7 +52,20 @@ bool Same(const Rect& a, const Rect& b) {
 }  // namespace
 
 Node* ScrollRect::content() const { return Live(mContent); }
-void ScrollRect::SetContent(Node* n) { mContent = n ? n->shared() : nullptr; }
+void ScrollRect::SetContent(Node* n) {
+  if (Node* old = content(); old && old != n) UncullRows(*old);
+  mContent = n ? n->shared() : nullptr;
+}
+
+void ScrollRect::UncullRows(Node& content) {
+  bool any = false;
+  for (auto& row : content.children())
+    if (row->culled()) {
+      row->SetCulled(false);
+      any = true;
+    }
+  if (any) Node::NoteLayoutChange();
+}
 Node* ScrollRect::viewport() const {
   Node* v = Live(mViewport);
   return v ? v : &node();
@@ -277,6 +290,7 @@ void ScrollRect::OnEnabled() {
 }
 
 void ScrollRect::OnDisabled() {
+  if (Node* c = content()) UncullRows(*c);
   mDragging = mScrolling = false;
   mVelocity = {};
 }

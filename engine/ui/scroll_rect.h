@@ -70,6 +70,10 @@ class ScrollRect : public Component,
   Rect viewBounds() const { return mViewBounds; }
   Rect contentBounds() const { return mContentBounds; }
 
+  // Rows of a clipping viewport that lie wholly outside it are culled by the layout pass
+  // (neither laid out nor drawn); this brings every row of `content` back.
+  static void UncullRows(Node& content);
+
   void OnPointerDown(PointerEventData& e) override;
   void OnBeginDrag(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;

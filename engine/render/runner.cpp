@@ -183,7 +183,7 @@ Runner::~Runner() {
   if (mRenderHandler) FrameLoop::Current().RemoveHandler(mRenderHandler);
   InputPlayer::Uninstall();
   InputRecorder::Uninstall();
-  if (mOptions.repeatable() && mRenderer) {
+  if (mOptions.repeatable() && mOpened) {
     FrameLoop::Current().SetRepeatable(false);
     Clock::SetDevice(nullptr);
   }
@@ -227,8 +227,16 @@ bool Runner::OpenHeadless(int w, int h) {
   return static_cast<bool>(mRenderer);
 }
 
-bool Runner::Open() {
+bool Runner::HasRenderer() {
   if (mRenderer) return true;
+  if (!mOptions.headless || mHeadlessFailed) return false;
+  mHeadlessFailed = !OpenHeadless(mHeadlessWidth, mHeadlessHeight);
+  if (mHeadlessFailed) Log::Error("Cannot draw headless: no renderer");
+  return !mHeadlessFailed;
+}
+
+bool Runner::Open() {
+  if (mOpened) return true;
   InputScript script;
   if (!mOptions.input.empty()) {
     std::string error;
@@ -245,9 +253,9 @@ bool Runner::Open() {
   if (mOptions.seed) RandomGenerator::SetRunSeed(*mOptions.seed);
   Log::Info("Run seed " + std::to_string(RandomGenerator::RunSeed()));
   if (mOptions.headless) {
-    int w = mOptions.width > 0 ? mOptions.width : kReferenceWidth;
-    int h = mOptions.height > 0 ? mOptions.height : kReferenceHeight;
-    if (!OpenHeadless(w, h)) return false;
+    mHeadlessWidth = mOptions.width > 0 ? mOptions.width : kReferenceWidth;
+    mHeadlessHeight = mOptions.height > 0 ? mOptions.height : kReferenceHeight;
+    Screen::SetSize({static_cast<float>(mHeadlessWidth), static_cast<float>(mHeadlessHeight)});
   } else {
     DriverAllocations driver;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -282,8 +290,9 @@ bool Runner::Open() {
               mRenderer->name() + (mRenderer->vsync() ? " (vsync)" : " (60 Hz cap)"));
     mWindow->audio = AudioOutput::Open();
     SDL_StartTextInput();
+    Screen::SetSize(mRenderer->OutputSize());
   }
-  Screen::SetSize(mRenderer->OutputSize());
+  mOpened = true;
   FrameLoop& loop = FrameLoop::Current();
   Moments::Get().SetRunStart(loop.frameCount());
   if (mOptions.repeatable()) {
@@ -335,6 +344,10 @@ void Runner::DrawFrame() {
   }
   // Headless runs pay for rasterising only the frames that are looked at.
   if (mOptions.headless && due.empty()) return;
+  if (!HasRenderer()) {
+    mScreenshotFailed = true;
+    return;
+  }
   std::optional<DriverAllocations> driver;
   if (mRenderer->accelerated()) driver.emplace();
   const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -449,7 +462,7 @@ void Runner::PumpEvents() {
 }
 
 int Runner::Run() {
-  if (!mRenderer && !Open()) return 1;
+  if (!mOpened && !Open()) return 1;
   FrameLoop& loop = FrameLoop::Current();
   const int64_t start = mStartFrame = loop.frameCount();
   const double frameTime = FrameLoop::kHeadlessFrameTime;
@@ -481,7 +494,7 @@ int Runner::Run() {
     }
     if (mOptions.frames > 0 && loop.frameCount() - start >= mOptions.frames) break;
     if (untilShots && !ShotsPending()) break;
-    if (paced && !(mRenderer->vsync() && mWindow)) {
+    if (paced && !(mWindow && mRenderer && mRenderer->vsync())) {
       // 60 Hz cap: sleep out the rest of this frame's share.
       Uint64 now = SDL_GetPerformanceCounter();
       Uint64 step = static_cast<Uint64>(freq * frameTime);

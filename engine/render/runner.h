@@ -8,6 +8,8 @@
 // Headless pictures come from the same renderer as a window's: an OpenGL window on SDL's
 // offscreen video driver (Mesa draws without a display). Where the machine has no such GL,
 // or WOODSPIN_HEADLESS_RENDERER=software, they come from the software renderer on a surface.
+// The renderer is made for the first picture: a headless run that takes none never loads
+// the GL driver (most of its memory).
 //
 // Repeatable runs (headless, seeded, or recording or replaying input) take fixed 1/60 s frames in a
 // window too, settle between frames (FrameLoop::Settle: every web request sent in a frame is
@@ -89,6 +91,7 @@ class Runner {
   void PumpEvents();
   void DrawFrame();
   bool OpenHeadless(int w, int h);
+  bool HasRenderer();  // headless: made on first use
   bool ShotsPending() const;
   Vec2 PointerPixels(float x, float y) const;
 
@@ -96,6 +99,9 @@ class Runner {
   struct Window;
   std::unique_ptr<Window> mWindow;
   std::unique_ptr<Renderer> mRenderer;
+  bool mOpened = false;
+  int mHeadlessWidth = 0, mHeadlessHeight = 0;
+  bool mHeadlessFailed = false;
   int mFramesDrawn = 0;
   bool mScreenshotWritten = false;
   bool mScreenshotFailed = false;

@@ -51,12 +51,13 @@ Weak<engine::Component>& TaskHost() {
   return host;
 }
 
-// Access tokens never reach the log.
+// Access tokens, e-mail addresses and phone numbers never reach the log.
 Json MaskedForLog(const Json& body) {
   Json copy = body;
   if (copy.is_object()) {
     for (auto& [key, value] : copy.items()) {
-      if (key == "accesstoken" && value.is_string()) {
+      // Tokens are secrets; a player's e-mail address and phone number are personal data.
+      if ((key == "accesstoken" || key == "email" || key == "phone") && value.is_string()) {
         value = "****";
       } else if (value.is_object()) {
         value = MaskedForLog(value);

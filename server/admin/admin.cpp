@@ -7,6 +7,7 @@
 #include "server/economy/fields.h"
 #include "server/economy/lucky_number.h"
 #include "server/economy/messages.h"
+#include "server/economy/orders.h"
 #include "server/economy/shop.h"
 #include "server/economy/wallet.h"
 #include "server/server_app.h"
@@ -71,11 +72,24 @@ const std::map<std::string, Command>& Commands() {
           out << "period " << period << " drawn, winning number " << pool["winningNumber"].get<std::int64_t>() << '\n';
           return 0;
         }}},
+      {"orders",
+       {0,
+        [](Context& ctx, const std::vector<std::string>& a, std::ostream& out) {
+          std::int64_t status = a.empty() || a[0] == "all" ? -1 : economy::ParseOrderStatus(a[0]);
+          // The address and number are what the card is sent to: this output is the operator's.
+          out << "order\tuid\tcard\tgems\tstatus\tcreated\temail\tphone\n";
+          for (const economy::OrderRow& o : economy::ListOrders(ctx, status)) {
+            out << o.id << '\t' << o.uid << '\t' << o.card << '\t' << o.diamond << '\t' << o.status << '\t'
+                << o.ctime << '\t' << o.email << '\t' << o.phone << '\n';
+          }
+          return 0;
+        }}},
       {"order",
        {2,
         [](Context& ctx, const std::vector<std::string>& a, std::ostream& out) {
-          economy::SetOrderStatus(ctx, Number(a[0]), Number(a[1]));
-          out << "order " << a[0] << " status " << a[1] << '\n';
+          std::int64_t status = economy::ParseOrderStatus(a[1]);
+          economy::SetOrderStatus(ctx, Number(a[0]), status);
+          out << "order " << a[0] << " status " << status << (status == 4 ? ", cost refunded" : "") << '\n';
           return 0;
         }}},
       {"message",
@@ -101,7 +115,9 @@ std::string AdminUsage() {
          "  users                          list the accounts\n"
          "  grant UID AMOUNT               add (or, negative, take) gems\n"
          "  draw PERIOD|current            draw a lucky-number period now\n"
-         "  order ORDER_ID STATUS          set an order's status (0 Processing .. 5 Waiting)\n"
+         "  orders [STATUS|all]            list gift-card orders (with the address to send to)\n"
+         "  order ORDER_ID STATUS          settle an open order: success, reject (refunds the\n"
+         "                                 cost and tells the player), or a number 0..5\n"
          "  message UID TITLE CONTENT [REWARD]  post a message (with a gem reward paid on read)\n"
          "  backup FILE                    copy the store into FILE, consistently, while the server runs\n"
          "  restore FILE                   bring a backup into DIR, which must be empty\n"

@@ -6,6 +6,8 @@
 #include "server/economy/messages.h"
 #include "server/economy/wallet.h"
 
+#include <vector>
+
 namespace server::economy {
 namespace {
 
@@ -33,6 +35,38 @@ bool LooksLikeEmail(const std::string& email) {
   return true;
 }
 
+// Digits with the usual separators, an optional leading "+": 5 to 20 digits.
+bool LooksLikePhone(const std::string& phone) {
+  int digits = 0;
+  for (std::size_t i = 0; i < phone.size(); ++i) {
+    char c = phone[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (!(c == ' ' || c == '-' || c == '(' || c == ')' || c == '.' || (c == '+' && i == 0))) {
+      return false;
+    }
+  }
+  return digits >= 5 && digits <= 20;
+}
+
+// A winner's name as everyone may see it: first and last letter, the rest hidden
+// ("Annabel" -> "A***l"), whole UTF-8 characters only.
+std::string PublicName(const std::string& name) {
+  std::vector<std::string> letters;
+  for (std::size_t i = 0; i < name.size();) {
+    std::size_t n = 1;
+    unsigned char lead = static_cast<unsigned char>(name[i]);
+    if (lead >= 0xF0) n = 4;
+    else if (lead >= 0xE0) n = 3;
+    else if (lead >= 0xC0) n = 2;
+    letters.push_back(name.substr(i, n));
+    i += n;
+  }
+  if (letters.empty()) return "***";
+  if (letters.size() < 3) return letters.front() + "***";
+  return letters.front() + "***" + letters.back();
+}
+
 }  // namespace
 
 common::Json Areas(Context& ctx) { return ctx.settings.economy.areas; }
@@ -55,7 +89,7 @@ common::Json Redeem(Context& ctx, std::int64_t uid, const common::Json& data) {
     if (c.id == id) card = &c;
   }
   if (!card) Refuse(codes::kNotFound, 404);
-  if (!LooksLikeEmail(email) || phone.empty()) Refuse(codes::kBadRequest);
+  if (!LooksLikeEmail(email) || !LooksLikePhone(phone)) Refuse(codes::kBadRequest);
   std::int64_t balance = ChangeBalance(ctx, uid, -card->diamond, "redeem");
   ctx.tx.Exec(
       "INSERT INTO orders (user_id, card_id, name, currency, price, diamond, email, phone, status, ctime, mtime) "
@@ -92,12 +126,12 @@ common::Json RecentRedemptions(Context& ctx, std::int64_t pageNum, std::int64_t 
   const std::int64_t offset = PageOffset(pageNum, pageSize);
   common::Json list = common::Json::array();
   for (const store::Row& row : ctx.tx.Query(
-           "SELECT ctime, user_id, currency, price FROM orders WHERE status IN (0, 1, 2, 5) "
-           "ORDER BY id DESC LIMIT ? OFFSET ?",
+           "SELECT ctime, user_id, currency, price FROM orders WHERE status = 2 "
+           "ORDER BY mtime DESC, id DESC LIMIT ? OFFSET ?",
            {pageSize, offset})) {
     common::Json item = common::Json::object();
     item["ctime"] = row.Int(0);
-    item["username"] = DisplayName(ctx, row.Int(1));
+    item["username"] = PublicName(DisplayName(ctx, row.Int(1)));
     item["currency"] = row.Text(2);
     item["price"] = row.Int(3);
     list.push_back(std::move(item));
@@ -105,13 +139,6 @@ common::Json RecentRedemptions(Context& ctx, std::int64_t pageNum, std::int64_t 
   common::Json answer = common::Json::object();
   answer["recentExchangeInfo"] = list;
   return answer;
-}
-
-void SetOrderStatus(Context& ctx, std::int64_t orderId, std::int64_t status) {
-  if (status < 0 || status > 5) Refuse(codes::kBadRequest);
-  if (ctx.tx.Exec("UPDATE orders SET status = ?, mtime = ? WHERE id = ?", {status, ctx.now, orderId}) == 0) {
-    Refuse(codes::kNotFound, 404);
-  }
 }
 
 }  // namespace server::economy

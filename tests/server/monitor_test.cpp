@@ -70,7 +70,7 @@ TEST_F(MonitorTest, CountersMoveByExactlyTheRequestsSent) {
 
   for (int i = 0; i < 3; ++i) ASSERT_EQ(client->Post("feedback", {{"feedback", "nice"}}).status, 200);
   for (int i = 0; i < 2; ++i) {
-    Reply refused = client->Post("reward/exchange", {{"id", 1}, {"email", "ana@example.com"}, {"phone", "+1 555"}});
+    Reply refused = client->Post("reward/exchange", {{"id", 1}, {"email", "ana@example.com"}, {"phone", "+1 555 0100"}});
     ASSERT_EQ(refused.status, 400);
     ASSERT_EQ(refused.Code(), "COINS.ARE.NOT.ENOUGH.TO.PAY");
   }
@@ -134,12 +134,12 @@ TEST_F(MonitorTest, AnswersNameNoPlayer) {
   const std::string token =
       providers::IssueToken(providers::DevelopmentSettings(), "google", credential, "Ana", clock.Now())->idToken;
   ASSERT_EQ(client->Login(token, 1).status, 200);
-  ASSERT_EQ(client->Post("reward/exchange", {{"id", 1}, {"email", "ana@example.com"}, {"phone", "+1 555"}}).status, 400);
+  ASSERT_EQ(client->Post("reward/exchange", {{"id", 1}, {"email", "ana@example.com"}, {"phone", "+1 555 0100"}}).status, 400);
   for (const char* path : {"/metrics", "/healthz", "/readyz"}) {
     auto result = Fetch(port, path);
     ASSERT_TRUE(result);
     for (const std::string& secret : {std::string("device-private-7731"), token, credential, std::string("ana@example.com"),
-                                      std::string("+1 555"), client->publicKey.substr(0, 40),
+                                      std::string("555 0100"), client->publicKey.substr(0, 40),
                                       std::string("uid=\""), std::string("127.0.0.1")}) {
       EXPECT_EQ(result->body.find(secret), std::string::npos) << path << " holds " << secret;
     }

@@ -166,7 +166,7 @@ TEST_F(ServerBinaryTest, LogsOneLinePerRequestWithoutSecrets) {
   // Each refusal is one line with its code.
   TestClient forger(process->Port(), clock, "device-forger");
   ASSERT_EQ(forger.Login("MadeUpToken0123456789", 1).status, 401);
-  ASSERT_EQ(client.Post("reward/exchange", {{"id", 1}, {"email", "ana@example.com"}, {"phone", "+1 555"}}).status, 400);
+  ASSERT_EQ(client.Post("reward/exchange", {{"id", 1}, {"email", "ana@example.com"}, {"phone", "+1 555 0100"}}).status, 400);
   ASSERT_EQ(client.Get("v2/config", {}, false).status, 200);
   ASSERT_EQ(client.Post("feedback", {{"feedback", "hi"}}).status, 200);
   process->Kill(SIGTERM);
@@ -183,7 +183,7 @@ TEST_F(ServerBinaryTest, LogsOneLinePerRequestWithoutSecrets) {
   EXPECT_NE(log.find("POST /login 401"), std::string::npos) << log;
   EXPECT_NE(log.find("GET /v2/config 200"), std::string::npos) << log;
   for (const std::string& secret : {token, token.substr(token.rfind('.') + 1), std::string("MadeUpToken"),
-                                    std::string("ana@example.com"), client.publicKey.substr(0, 40),
+                                    std::string("ana@example.com"), std::string("555 0100"), client.publicKey.substr(0, 40),
                                     server::DevelopmentSettings().configAesKey, std::string("signature="),
                                     std::string("cipher")}) {
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;

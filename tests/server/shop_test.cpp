@@ -63,18 +63,108 @@ TEST_F(ShopTest, AreasCardsRedemptionAndOrderHistory) {
   EXPECT_FALSE(history.body.find("ana@example.com") != std::string::npos);  // the address is never sent back
 
   // The operator marks it sent; the public list shows the redemption without the address.
-  Admin({"order", std::to_string(record["id"].get<std::int64_t>()), "2"});
+  Admin({"order", std::to_string(record["id"].get<std::int64_t>()), "success"});
   EXPECT_EQ(client->Get("new/reward/exchage/record", {{"pageNum", std::int64_t{1}}, {"pageSize", std::int64_t{50}}})
                 .json["orders"][0]["status"],
             2);
   Reply roll = client->Get("exchange/leaderboard", {{"pageNum", std::int64_t{1}}, {"pageSize", std::int64_t{50}}}, false);
   ASSERT_EQ(roll.json["recentExchangeInfo"].size(), 1u);
-  EXPECT_EQ(roll.json["recentExchangeInfo"][0]["username"], "Player " + std::to_string(client->uid));
+  EXPECT_EQ(roll.json["recentExchangeInfo"][0]["username"], "P***" + std::to_string(client->uid % 10));
   EXPECT_EQ(roll.json["recentExchangeInfo"][0]["currency"], "$");
   EXPECT_EQ(roll.json["recentExchangeInfo"][0]["price"], 10);
   EXPECT_EQ(roll.body.find("example.com"), std::string::npos);
+  EXPECT_EQ(roll.body.find("555"), std::string::npos);
   Admin({"order", "999", "2"}, 1);
   Admin({"order", "1", "9"}, 1);
+  Admin({"order", "1", "sent"}, 1);
+}
+
+// Addresses and numbers a player might type: only plausible ones make an order.
+TEST_F(ShopTest, RedemptionRefusesImplausibleContactDetails) {
+  auto client = SignedIn("device-A");
+  Grant(client->uid, 200000);
+  struct Case {
+    const char* email;
+    const char* phone;
+    bool accepted;
+  };
+  for (const Case& c : std::vector<Case>{{"ana@example.com", "+1 (555) 010-0100", true},
+                                         {"ana@example.com", "5550100", true},
+                                         {"ana@example.com", "", false},
+                                         {"ana@example.com", "1234", false},
+                                         {"ana@example.com", "555 0100; DROP", false},
+                                         {"ana@example.com", "55+50100", false},
+                                         {"ana@example", "5550100", false},
+                                         {"ana example.com", "5550100", false},
+                                         {"@example.com", "5550100", false},
+                                         {"ana@@example.com", "5550100", false}}) {
+    Reply r = client->Post("reward/exchange", Json{{"id", 1}, {"email", c.email}, {"phone", c.phone}});
+    EXPECT_EQ(r.status == 200, c.accepted) << c.email << " / " << c.phone << ": " << r.body;
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM orders"), 2);
+  EXPECT_EQ(Scalar("SELECT balance FROM users WHERE id = ?", {client->uid}),
+            Scalar("SELECT SUM(amount) FROM ledger WHERE user_id = ?", {client->uid}));
+}
+
+// The operator refuses an order: the gems come back once, with their ledger row, and the
+// player is told. A settled order cannot be settled again.
+TEST_F(ShopTest, RejectedOrderRefundsItsCostOnceAndTellsThePlayer) {
+  auto client = SignedIn("device-A");
+  auto other = SignedIn("device-B");
+  Grant(client->uid, 50000);
+  Grant(other->uid, 50000);
+  std::int64_t before = Balance(*client);
+  Json order = {{"id", 1}, {"email", "ana@example.com"}, {"phone", "+1 555 0100"}};
+  ASSERT_EQ(client->Post("reward/exchange", order).status, 200);
+  ASSERT_EQ(other->Post("reward/exchange", Json{{"id", 2}, {"email", "bo@example.org"}, {"phone", "5550199"}}).status,
+            200);
+  std::int64_t orderId = Scalar("SELECT id FROM orders WHERE user_id = ?", {client->uid});
+  std::int64_t otherId = Scalar("SELECT id FROM orders WHERE user_id = ?", {other->uid});
+  EXPECT_EQ(Balance(*client), before - 20000);
+
+  // The operator's list names what to deliver to; filtered by status.
+  std::string open = Admin({"orders", "processing"});
+  EXPECT_NE(open.find("ana@example.com"), std::string::npos) << open;
+  EXPECT_NE(open.find("bo@example.org"), std::string::npos) << open;
+  EXPECT_EQ(Admin({"orders", "reject"}).find("example"), std::string::npos);
+
+  EXPECT_NE(Admin({"order", std::to_string(orderId), "reject"}).find("refunded"), std::string::npos);
+  EXPECT_EQ(Balance(*client), before);
+  EXPECT_EQ(Scalar("SELECT amount FROM ledger WHERE user_id = ? AND reason = 'redeem_refund'", {client->uid}), 20000);
+  for (const auto& c : {client.get(), other.get()}) {
+    EXPECT_EQ(Balance(*c), Scalar("SELECT SUM(amount) FROM ledger WHERE user_id = ?", {c->uid}));
+  }
+  Json messages = Messages(*client);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["title"], "Gift card order refused");
+  EXPECT_NE(messages[0]["content"].get<std::string>().find("20000 gems"), std::string::npos);
+  EXPECT_EQ(messages[0]["rewardAmount"], 0);  // already refunded: reading it pays nothing more
+  EXPECT_TRUE(Messages(*other).empty());
+  EXPECT_NE(Admin({"orders", "4"}).find("ana@example.com"), std::string::npos);
+  EXPECT_EQ(client->Get("new/reward/exchage/record", {{"pageNum", std::int64_t{1}}, {"pageSize", std::int64_t{50}}})
+                .json["orders"][0]["status"],
+            4);
+
+  // Settled: a second reject, or a success after it, changes nothing.
+  EXPECT_NE(Admin({"order", std::to_string(orderId), "reject"}, 1).find("ALREADY.DONE"), std::string::npos);
+  Admin({"order", std::to_string(orderId), "success"}, 1);
+  EXPECT_EQ(Balance(*client), before);
+  EXPECT_EQ(Messages(*client).size(), 1u);
+
+  // Only the fulfilled order is a winner; the refused one never shows.
+  Reply empty = client->Get("exchange/leaderboard", {{"pageNum", std::int64_t{1}}, {"pageSize", std::int64_t{50}}}, false);
+  EXPECT_TRUE(empty.json["recentExchangeInfo"].empty()) << empty.body;
+  ASSERT_EQ(other->Post("save_attributes",
+                         {{"attributeDtos", {{{"attributeName", "name"}, {"attributeValue", "Zoë Ámbar"}}}}})
+                .status,
+            200);
+  Admin({"order", std::to_string(otherId), "pending"});
+  Admin({"order", std::to_string(otherId), "success"});
+  Reply roll = client->Get("exchange/leaderboard", {{"pageNum", std::int64_t{1}}, {"pageSize", std::int64_t{50}}}, false);
+  ASSERT_EQ(roll.json["recentExchangeInfo"].size(), 1u) << roll.body;
+  EXPECT_EQ(roll.json["recentExchangeInfo"][0]["username"], "Z***r");
+  EXPECT_EQ(roll.body.find("example"), std::string::npos);
+  EXPECT_EQ(roll.body.find("0199"), std::string::npos);
 }
 
 TEST_F(ShopTest, MessageRewardsAreCreditedOnceWhenRead) {

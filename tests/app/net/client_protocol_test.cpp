@@ -302,10 +302,17 @@ TEST_F(ProtocolTest, LogsNeverHoldTokensOrKeys) {
   EXPECT_TRUE(log.Contains("Login Login Login"));
   EXPECT_TRUE(log.Contains(R"("accesstoken":"****")"));
   EXPECT_TRUE(log.Contains("Plain text: {\"feedback\":\"hi\"}"));
+  done = false;
+  client().ShopCard(3, "ana@example.com", "+1 555 0100", [&](bool) { done = true; });
+  ASSERT_TRUE(Until([&] { return done; }));
+  EXPECT_TRUE(log.Contains(R"("email":"****","phone":"****")"));
+  EXPECT_EQ(OpenedAt("reward/exchange")["email"], "ana@example.com");
   std::string requestKey = common::RequestKeyFor(1'700'000'000);
   for (auto& line : log.lines()) {
     EXPECT_EQ(line.find("SECRET-ID-TOKEN-123"), std::string::npos) << line;
     EXPECT_EQ(line.find(requestKey), std::string::npos) << line;
+    EXPECT_EQ(line.find("ana@example.com"), std::string::npos) << line;
+    EXPECT_EQ(line.find("555 0100"), std::string::npos) << line;
   }
   // The server did get the token.
   EXPECT_EQ(BodyAt("login")["accesstoken"], "SECRET-ID-TOKEN-123");

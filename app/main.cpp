@@ -23,6 +23,7 @@
 #include "app/prizes/checkin_entry.h"
 #include "app/prizes/prize_scenes.h"
 #include "app/shop/invite_scenes.h"
+#include "app/shop/shop_scenes.h"
 #include "app/platform/engine.h"
 
 namespace {
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   app::RegisterWeaponScenes();
   app::RegisterInviteScenes();
   app::RegisterCheckinWindow();
+  app::RegisterShopScenes();
   app::dev::RegisterDevScenes();
   const auto& scripts = app::dev::StartScripts();
   if (opt.listScenes) {

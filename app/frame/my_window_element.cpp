@@ -47,4 +47,18 @@ void MyWindowElement::CloseTap() {
   RootScene::DismissWindow(self);
 }
 
+std::shared_ptr<ButtonElement> MyWindowElement::AddLayoutButton(const std::string& id, const std::string& spriteName,
+                                                                const std::string& label, std::function<void()> tap) {
+  auto button = std::make_shared<ButtonElement>(id);
+  button->SetSpriteName(spriteName);
+  button->SetAnchor({0.5f, 0.5f});
+  auto text = button->textElement();
+  text->SetText(label);
+  text->SetFontSize(84);
+  text->SetFontStyle(engine::FontStyle::Bold);
+  button->onClick().AddListener(std::move(tap));
+  button->SetParent(*layout);
+  return button;
+}
+
 }  // namespace app

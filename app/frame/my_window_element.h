@@ -1,6 +1,7 @@
 #pragma once
 // The standard framed window: a rounded panel with a header title and a close button at
 // its top-right corner, in a vertical layout filling the window's content.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ class MyWindowElement : public WindowElement {
 
   // The close button: pops this window.
   virtual void CloseTap();
+
+ protected:
+  // A button below the panel, in the window's layout, with a large bold label.
+  std::shared_ptr<ButtonElement> AddLayoutButton(const std::string& id, const std::string& spriteName,
+                                                 const std::string& label, std::function<void()> tap);
 };
 
 }  // namespace app

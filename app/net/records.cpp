@@ -11,7 +11,8 @@ std::string Record::GetStatusMessage() const {
     case Status::Pending: return "Pending";
     case Status::Success: return "Success";
     case Status::Failure: return "Failure";
-    case Status::Reject: return "Pending";
+    // A refused order is said so: "Pending" would promise a card that is not coming.
+    case Status::Reject: return "Rejected";
     case Status::Waiting: return "Pending";
   }
   return "";

@@ -256,7 +256,7 @@ TEST_F(PrizeShopTest, RecordsMessagesAndRoll) {
   ASSERT_TRUE(records.first);
   ASSERT_EQ(records.second->size(), 1u);
   EXPECT_EQ((*records.second)[0].time, "15/11/2023");  // at +8
-  EXPECT_EQ((*records.second)[0].GetStatusMessage(), "Pending");
+  EXPECT_EQ((*records.second)[0].GetStatusMessage(), "Rejected");
   EXPECT_EQ((*records.second)[0].cost, 5000);
   EXPECT_TRUE(List<app::Record>("new/reward/exchage/record", R"({"orders":[]})",
                                 [&](auto cb) { client().CardRecordList(1, 10, cb); })

@@ -48,7 +48,7 @@ TEST_F(SessionTest, RecordTextsAndKinds) {
     int value;
     const char* text;
   } statuses[] = {{0, "Processing"}, {1, "Pending"}, {2, "Success"}, {3, "Failure"},
-                  {4, "Pending"},    {5, "Pending"}, {6, ""},        {-1, ""}};
+                  {4, "Rejected"},   {5, "Pending"}, {6, ""},        {-1, ""}};
   for (auto& s : statuses) {
     app::Record r;
     r.status = static_cast<app::Record::Status>(s.value);

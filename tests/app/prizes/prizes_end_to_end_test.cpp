@@ -1,8 +1,6 @@
 // The prize scenes against the real server binary: spins until the reels have shown a
 // fragment and a gems win, and a lottery draw; the server's ledger and fragment counts hold
 // exactly what the screens showed.
-#include <sqlite3.h>
-
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -14,24 +12,14 @@
 #include "app/net/session_config.h"
 #include "app/net/user.h"
 #include "tests/app/prizes/prizes_fixture.h"
+#include "tests/app/store_query.h"
 #include "tests/server/server_process.h"
 
 using namespace app;
 
 namespace {
 
-int64_t Query(const std::filesystem::path& store, const std::string& sql) {
-  sqlite3* db = nullptr;
-  int64_t out = -1;
-  if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-      out = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return out;
-}
+using apptest::StoreQuery;
 
 // A request's key is its second, so two identical spins in one second are one request to the
 // server. A player's reels take seconds to stop; headless frames run flat out, so each spin
@@ -119,13 +107,13 @@ TEST_F(PrizesEndToEndTest, TheLedgerHoldsExactlyTheWinsTheReelsShowed) {
   ASSERT_GT(gemWins, 0) << "no gems win in " << spins << " spins";
   ASSERT_FALSE(fragmentsShown.empty()) << "no fragment in " << spins << " spins";
   std::string uid = std::to_string(Uid());
-  EXPECT_EQ(Query(Store(), "SELECT COUNT(*) FROM ledger WHERE user_id = " + uid + " AND reason = 'slot_machine'"), gemWins);
-  EXPECT_EQ(Query(Store(), "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE user_id = " + uid +
+  EXPECT_EQ(StoreQuery(Store(), "SELECT COUNT(*) FROM ledger WHERE user_id = " + uid + " AND reason = 'slot_machine'"), gemWins);
+  EXPECT_EQ(StoreQuery(Store(), "SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE user_id = " + uid +
                                " AND reason = 'slot_machine'"),
             gemsShown);
-  EXPECT_EQ(Query(Store(), "SELECT balance FROM users WHERE id = " + uid), balance);
+  EXPECT_EQ(StoreQuery(Store(), "SELECT balance FROM users WHERE id = " + uid), balance);
   for (auto& [code, count] : fragmentsShown) {
-    EXPECT_EQ(Query(Store(), "SELECT current FROM fragments WHERE user_id = " + uid + " AND prop_code = '" + code + "'"),
+    EXPECT_EQ(StoreQuery(Store(), "SELECT current FROM fragments WHERE user_id = " + uid + " AND prop_code = '" + code + "'"),
               count);
     for (auto& p : SlotMachineScene::onlinePieces)
       if (p->code == code) {
@@ -152,7 +140,7 @@ TEST_F(PrizesEndToEndTest, TheLotteryPaysExactlyTheCardItStopsOn) {
     if (std::fabs(card->transform().WorldPosition().x) < 1e-3 && card->transform().WorldPosition().z < 10) front = card;
   ASSERT_TRUE(front);
   EXPECT_EQ(front->textMesh->text, std::to_string(UserConfig::lotteryList[k - 1]));
-  int64_t paid = Query(Store(), "SELECT amount FROM ledger WHERE user_id = " + std::to_string(Uid()) +
+  int64_t paid = StoreQuery(Store(), "SELECT amount FROM ledger WHERE user_id = " + std::to_string(Uid()) +
                                     " AND reason = 'lucky_wheel'");
   EXPECT_EQ(front->textMesh->text, std::to_string(paid));
   Frames(200);

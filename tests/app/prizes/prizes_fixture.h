@@ -18,7 +18,7 @@
 #include "app/prizes/piece_list_scene.h"
 #include "app/prizes/prize_scenes.h"
 #include "app/prizes/slot_machine_scene.h"
-#include "engine/render/renderer.h"
+#include "tests/app/screen_shot.h"
 #include "tests/app/net/client_fixture.h"
 #include "tests/app/test_providers.h"
 
@@ -53,7 +53,7 @@ class PrizesTest : public apptest::ClientTest {
   }
   void TearDown() override {
     loop().RemoveHandler(pump);
-    renderer.reset();
+    shooter.Reset();
     app::SlotMachineScene::onlinePieces.clear();
     app::PieceDetailScene::currentPiece.reset();
     ClientTest::TearDown();
@@ -110,17 +110,8 @@ class PrizesTest : public apptest::ClientTest {
     if (!s || !s->container || !s->container->FrontWindow()) return "";
     return s->container->FrontWindow()->name();
   }
-  // Draws the current frame at the reference size; kept as "<name>.png" in
-  // $WOODSPIN_SCREENS_DIR when that is set, to be looked at.
-  engine::TexturePtr Shot(const std::string& name) {
-    if (!renderer) renderer = engine::Renderer::Offscreen(1125, 2436);
-    if (!renderer) return nullptr;
-    renderer->DrawScene();
-    auto picture = renderer->ReadPixels();
-    if (const char* dir = std::getenv("WOODSPIN_SCREENS_DIR"); dir && picture)
-      engine::WriteFileAtomically(std::string(dir) + "/" + name + ".png", picture->EncodePng());
-    return picture;
-  }
+  // Kept as "<name>.png" in $WOODSPIN_SCREENS_DIR when that is set, to be looked at.
+  engine::TexturePtr Shot(const std::string& name) { return shooter.Shot(name); }
   struct Rgb {
     int r, g, b;
   };
@@ -128,7 +119,7 @@ class PrizesTest : public apptest::ClientTest {
     const uint8_t* p = t->rgba().data() + (static_cast<size_t>(y) * t->width() + x) * 4;
     return {p[0], p[1], p[2]};
   }
-  std::unique_ptr<engine::Renderer> renderer;
+  apptest::ScreenShooter shooter;
   int pump = 0;
 };
 

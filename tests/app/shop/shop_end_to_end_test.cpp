@@ -163,6 +163,10 @@ TEST_F(ShopEndToEndTest, ARefusedOrderGivesTheGemsBackAndAFulfilledOneReachesThe
     EXPECT_EQ(l.find("555 0100"), std::string::npos) << l;
   }
   EXPECT_TRUE(log.Contains("reward/exchange, success: "));  // the log was listening
+  // The store holding the addresses is the operator's alone.
+  auto rights = std::filesystem::status(ServerData()).permissions();
+  EXPECT_EQ(rights & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
   std::ifstream serverLog(dataDir / "server.log");
   std::stringstream text;
   text << serverLog.rdbuf();

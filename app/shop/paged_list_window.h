@@ -59,11 +59,7 @@ class PagedListWindow : public MyWindowElement {
     scrollView->SetParent(*bulletin);
     auto& content = *scrollView->content;
     content.SetSize({0, canvas->GetCanvasSize().y});
-    auto* column = content.AddComponent<engine::VerticalLayoutGroup>();
-    column->childAlignment = engine::TextAnchor::UpperCenter;
-    column->childControlWidth = column->childControlHeight = false;
-    column->childScaleWidth = column->childScaleHeight = true;
-    column->childForceExpandWidth = column->childForceExpandHeight = false;
+    scrollView->AddContentColumn();
     // The scroll view is part of this window and goes with it.
     scrollView->SetLoadMoreAction([this](std::function<void()> done) { LoadMore(std::move(done)); });
     scrollView->SetLoadNewAction([this](std::function<void()> done) { LoadNew(std::move(done)); });

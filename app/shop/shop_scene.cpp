@@ -12,6 +12,7 @@
 #include "app/shop/card_record_window.h"
 #include "app/shop/card_window.h"
 #include "app/shop/shop_ui.h"
+#include "app/ui/backdrop.h"
 #include "app/ui/default.h"
 
 namespace app {
@@ -24,12 +25,7 @@ constexpr float kBottomLine = 0.12992612f;
 
 void ShopScene::LoadUI() {
   MyScene::LoadUI();
-  auto bg = std::make_shared<ImageElement>("Bg", "Textures/main_bg");
-  bg->SetAnchor({0, 0}, {1, 1});
-  bg->SetEdgeInsets(0, 0, 0, 0);
-  bg->SetContentMode(ContentModeBehaviour::ContentMode::AspectFill);
-  bg->SetRaycastTarget(false);
-  bg->SetParent(*canvas);
+  AddBackdrop(*canvas, "Textures/main_bg");
   auto dim = std::make_shared<ImageElement>("ImageElement");
   dim->SetAnchor({0, 0}, {1, 1});
   dim->SetEdgeInsets(0, 0, 0, 0);

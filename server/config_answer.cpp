@@ -14,6 +14,9 @@ common::Json GlobalConfigObject(const Settings& settings) {
   config["betMinCurrency"] = std::to_string(e.luckyBetMin);
   config["targetGemCooldown"] = std::to_string(e.targetGemCooldownSeconds);
   config["targetGemRND"] = std::to_string(e.targetGemRnd);
+  config["promoApp"] = settings.promotion.app;
+  config["promoIcon"] = settings.promotion.icon;
+  config["promoPicture"] = settings.promotion.picture;
   return config;
 }
 

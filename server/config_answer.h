@@ -7,7 +7,7 @@
 namespace server {
 
 // The configuration object: the free-form members of the settings plus the members the
-// economy decides (rewards, limits, cooldowns), numbers written as decimal texts.
+// economy decides (rewards, limits, cooldowns) and the promotion, numbers written as decimal texts.
 common::Json GlobalConfigObject(const Settings& settings);
 
 // {"systemConfig": <blob>}.

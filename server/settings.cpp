@@ -203,6 +203,44 @@ void ReadProviders(const Json& p, Settings& out) {
   }
 }
 
+// Empty, or an http(s) URL without spaces or control characters.
+void CheckUrl(const std::string& url, const std::string& where) {
+  if (url.empty()) return;
+  if (url.size() > 2048) Bad(where, "is too long");
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) Bad(where, "must be an http(s) URL");
+  for (unsigned char c : url) {
+    if (c <= ' ' || c == 0x7f) Bad(where, "holds a space or control character");
+  }
+}
+
+void CheckCountries(const std::vector<std::string>& list, const std::string& where) {
+  for (const std::string& code : list) {
+    if (code.size() != 2 || code[0] < 'A' || code[0] > 'Z' || code[1] < 'A' || code[1] > 'Z') {
+      Bad(where, "must hold two-letter upper-case country codes");
+    }
+  }
+}
+
+void ReadAccess(const Json& a, Access& out) {
+  const std::string w = "access";
+  Read(a, "showAds", out.showAds, w);
+  Read(a, "withdraw", out.withdraw, w);
+  Read(a, "noAdsCountries", out.noAdsCountries, w);
+  Read(a, "noWithdrawCountries", out.noWithdrawCountries, w);
+  CheckCountries(out.noAdsCountries, w + ".noAdsCountries");
+  CheckCountries(out.noWithdrawCountries, w + ".noWithdrawCountries");
+}
+
+void ReadPromotion(const Json& p, Promotion& out) {
+  const std::string w = "promotion";
+  Read(p, "app", out.app, w);
+  Read(p, "icon", out.icon, w);
+  Read(p, "picture", out.picture, w);
+  CheckUrl(out.app, w + ".app");
+  CheckUrl(out.icon, w + ".icon");
+  CheckUrl(out.picture, w + ".picture");
+}
+
 }  // namespace
 
 Settings ParseSettings(std::string_view jsonText) {
@@ -238,6 +276,8 @@ Settings ParseSettings(std::string_view jsonText) {
   Read(j, "stopTimeoutSeconds", s.stopTimeoutSeconds, "");
   Read(j, "logFormat", s.logFormat, "");
   if (j.contains("globalConfig")) s.globalConfig = Section(j, "globalConfig", "");
+  ReadAccess(Section(j, "access", ""), s.access);
+  ReadPromotion(Section(j, "promotion", ""), s.promotion);
   ReadEconomy(Section(j, "economy", ""), s.economy);
   ReadLimits(Section(j, "limits", ""), s.limits);
 

@@ -119,6 +119,23 @@ struct SignInProvider {
   common::SigningKey key;
 };
 
+// Who is shown ads and who may redeem gems (the login answer's "allowShowAd" and
+// "allowWithdraw"), by the country the device reports at sign-in.
+struct Access {
+  bool showAds = true;
+  bool withdraw = true;
+  std::vector<std::string> noAdsCountries;       // upper-case country codes
+  std::vector<std::string> noWithdrawCountries;
+};
+
+// The app the main menu promotes: a link, the menu's icon and the window's picture (http(s)
+// URLs; an empty link turns the promotion off).
+struct Promotion {
+  std::string app;
+  std::string icon;
+  std::string picture;
+};
+
 struct Settings {
   std::string listen = "127.0.0.1";
   int port = 8640;
@@ -139,6 +156,8 @@ struct Settings {
   int stopTimeoutSeconds = 10;  // a graceful stop that takes longer ends the process (exit 1)
   std::string logFormat = "text";  // or "json": one JSON object per line
   common::Json globalConfig = common::Json::object();  // free-form members of the config blob
+  Access access;
+  Promotion promotion;
   Economy economy;
   Limits limits;
 };

@@ -104,6 +104,20 @@ const std::map<std::string, Command>& Commands() {
         }}},
       {"verify-draws",
        {0, [](Context& ctx, const std::vector<std::string>&, std::ostream& out) { return VerifyDraws(ctx, out); }}},
+      {"broadcast",
+       {2,
+        [](Context& ctx, const std::vector<std::string>& a, std::ostream& out) {
+          std::int64_t reward = a.size() > 2 ? Number(a[2]) : 0;
+          if (reward < 0) Refuse(codes::kBadRequest);
+          // One transaction: every player gets it, or nobody does.
+          std::int64_t count = 0;
+          for (const auto& row : ctx.tx.Query("SELECT id FROM users ORDER BY id")) {
+            economy::PostMessage(ctx, row.Int(0), a[0], a[1], reward, "/admin");
+            ++count;
+          }
+          out << "message posted to " << count << " players\n";
+          return 0;
+        }}},
   };
   return kCommands;
 }
@@ -119,6 +133,7 @@ std::string AdminUsage() {
          "  order ORDER_ID STATUS          settle an open order: success, reject (refunds the\n"
          "                                 cost and tells the player), or a number 0..5\n"
          "  message UID TITLE CONTENT [REWARD]  post a message (with a gem reward paid on read)\n"
+         "  broadcast TITLE CONTENT [REWARD]    post a message to every player\n"
          "  backup FILE                    copy the store into FILE, consistently, while the server runs\n"
          "  restore FILE                   bring a backup into DIR, which must be empty\n"
          "  verify-draws                   check every drawn lucky-number period against its commitment\n";

@@ -3,6 +3,7 @@
 #include "common/identity_token.h"
 #include "server/api_error.h"
 #include "server/economy/daily_counts.h"
+#include "server/economy/access.h"
 #include "server/economy/fields.h"
 #include "server/economy/wallet.h"
 
@@ -45,7 +46,9 @@ common::Json Login(Context& ctx, const LoginRequest& request) {
     uid = row->Int(0);
     // A new zone counts from the account's next day: no zone change gains a daily claim.
     WriteDayRule(ctx, uid, AskForZone(ReadDayRule(ctx, uid), request.tzHours, ctx.now));
-    ctx.tx.Exec("UPDATE users SET last_login = ? WHERE id = ?", {ctx.now, uid});
+    // The country follows the device, so a redemption is judged where the player signed in last.
+    ctx.tx.Exec("UPDATE users SET country = ?, last_login = ? WHERE id = ?",
+                {request.countryCode.substr(0, 8), ctx.now, uid});
   }
   ctx.tx.Exec("INSERT INTO user_devices (user_id, udid, first_seen) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
               {uid, request.udid, ctx.now});
@@ -58,8 +61,8 @@ common::Json Login(Context& ctx, const LoginRequest& request) {
   answer["firstLogin"] = first ? 1 : 0;
   answer["diamond"] = user.Int(0);
   answer["maxLevel"] = user.Int(1);
-  answer["allowShowAd"] = 1;
-  answer["allowWithdraw"] = 1;
+  answer["allowShowAd"] = AdsAllowed(ctx.settings, request.countryCode) ? 1 : 0;
+  answer["allowWithdraw"] = WithdrawAllowed(ctx.settings, request.countryCode) ? 1 : 0;
   answer["allowLogin"] = 1;
   return answer;
 }

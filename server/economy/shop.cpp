@@ -1,6 +1,7 @@
 #include "server/economy/shop.h"
 
 #include "server/api_error.h"
+#include "server/economy/access.h"
 #include "server/economy/accounts.h"
 #include "server/economy/fields.h"
 #include "server/economy/messages.h"
@@ -89,6 +90,7 @@ common::Json Redeem(Context& ctx, std::int64_t uid, const common::Json& data) {
     if (c.id == id) card = &c;
   }
   if (!card) Refuse(codes::kNotFound, 404);
+  RequireWithdrawAllowed(ctx, uid);
   if (!LooksLikeEmail(email) || !LooksLikePhone(phone)) Refuse(codes::kBadRequest);
   std::int64_t balance = ChangeBalance(ctx, uid, -card->diamond, "redeem");
   ctx.tx.Exec(

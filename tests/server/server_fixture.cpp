@@ -60,7 +60,7 @@ Reply TestClient::Login(const std::string& token, int loginType) {
   data["root"] = false;
   data["vpn"] = false;
   data["imsi"] = "";
-  data["countrycode"] = "US";
+  data["countrycode"] = countryCode;
   Reply reply = Post("login", data, false);
   if (reply.status == 200) {
     uid = reply.json["uid"].get<std::int64_t>();

@@ -59,6 +59,7 @@ class TestClient {
   std::string publicKey;
   std::string salt = "wd7Kq2";
   std::string tz = "+0";
+  std::string countryCode = "US";
   std::int64_t tsOffset = 0;  // seconds added to the request clock
   bool ownKeySeconds = true;  // see SealedBody; off for bursts of requests that differ anyway
   common::SigningKey adKey = *providers::DevelopmentSettings().adNetworkKey;  // the ad network's (development)

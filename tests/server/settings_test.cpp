@@ -75,6 +75,12 @@ TEST(ServerSettings, RefusesBadValues) {
       R"("store":{"synchronous":"OFF"})",
       R"("limits":{"jsonMaxDepth":2})",
       R"("limits":{"getsPerMinutePerAddress":-1})",
+      R"("promotion":{"app":"javascript:void"})",
+      R"("promotion":{"icon":"file:///etc/passwd"})",
+      R"("promotion":{"picture":"http://example.com/a b.png"})",
+      R"("access":{"noAdsCountries":["us"]})",
+      R"("access":{"noWithdrawCountries":["USA"]})",
+      R"("access":{"showAds":"no"})",
   };
   for (const std::string& part : badEconomy) {
     EXPECT_THROW(server::ParseSettings("{" + ok + "," + part + "}"), std::runtime_error) << part;

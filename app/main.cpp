@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/dev/autoplayer.h"
-#include "app/dev/dev_start_scene.h"
 #include "app/dev/splash_scene.h"
 #include "app/frame/ad_overlay.h"
+#include "app/frame/menu/splash_scene.h"
 #include "app/host/bridge.h"
 #include "app/frame/host_loop.h"
 #include "app/frame/lower_room_hooks.h"
@@ -63,7 +63,7 @@ const char* kOptions =
     "  --hash                     print the state hash when the run ends\n"
     "  --frame-stats FILE         frames flat out on fixed 1/60 s steps; their timings as JSON in FILE\n"
     "  --list-scenes              print the scenes --scene can open\n"
-    "  --scene NAME               the scene to open (see --list-scenes; GameScene: guest, then the knife game)\n"
+    "  --scene NAME               the scene to open (see --list-scenes; GameScene: start up, then play from the menu)\n"
     "  --server URL               development builds: the test server to talk to\n"
     "  --ca-file FILE             development builds: also trust the certificates in FILE (a test cluster's)\n"
     "  --autoplay LEVEL           development: play by itself and quit once LEVEL is set up\n"
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   app::RegisterInviteScenes();
   app::RegisterCheckinWindow();
   app::RegisterShopScenes();
-  app::dev::RegisterDevScenes();
+  app::RegisterMenuScenes();
   const auto& scripts = app::dev::StartScripts();
   if (opt.listScenes) {
     // For scripts/screens.sh: every scene a run can start in, one a line.
@@ -131,9 +131,9 @@ int main(int argc, char** argv) {
   }
   auto script = scripts.find(opt.scene);
   if (script == scripts.end() && app::RootScene::IsSceneRegistered(opt.scene)) {
-    // A scene of the registry: sign in as the development start does, then open it.
-    app::dev::DevStartScene::afterSignIn = opt.scene;
-    script = scripts.find(app::dev::DevStartScene::kSceneName);
+    // A scene of the registry: start up as usual, then open it from the menu.
+    app::dev::OpenWhenTheMenuShows(opt.scene);
+    script = scripts.find(app::SplashScene::kSceneName);
   }
   if (script == scripts.end()) return Usage("no scene named " + opt.scene);
   if (!opt.server.empty() && !app::Client::SetTestBaseOverride(opt.server))
@@ -178,8 +178,8 @@ int main(int argc, char** argv) {
 
   // The start-up scene: one node carrying the start-up script, which builds everything else.
   // Named after its script, so "GameScene+90" means the game itself, not the sign-in before it.
-  const bool signInFirst = opt.scene == "GameScene" || !app::dev::DevStartScene::afterSignIn.empty();
-  engine::Scene& startup = eng.scenes().CreateScene(signInFirst ? app::dev::DevStartScene::kSceneName : opt.scene);
+  const bool signInFirst = opt.scene == "GameScene" || app::dev::OpensFromTheMenu();
+  engine::Scene& startup = eng.scenes().CreateScene(signInFirst ? app::SplashScene::kSceneName : opt.scene);
   eng.scenes().SetActiveScene(startup);
   auto scriptNode = engine::Node::Create("Script", startup);
   script->second(*scriptNode);

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "app/frame/menu/main_scene.h"
+#include "app/frame/menu/preload_scene.h"
 #include "app/frame/root_scene.h"
 #include "app/frame/window_element.h"
 #include "app/game/game_scene.h"
 #include "app/game/rotation_config.h"
 #include "app/game/target.h"
+#include "app/host/bridge.h"
 #include "app/net/player.h"
 #include "app/platform/engine.h"
 #include "app/ui/button_element.h"
@@ -32,6 +35,8 @@ struct State {
   int wait = 0;
   int windowFrames = 0;  // frames the front window has been up
   bool done = false;
+  bool fromMenu = false;   // the game was opened with the menu's Play
+  bool reached = false;    // the level is set up; back to the menu, then stop
 };
 
 // A player reads a window before tapping it (and a screenshot of it can be taken meanwhile).
@@ -132,28 +137,80 @@ bool PathIsClear(GameScene& game) {
   return true;
 }
 
+bool TapElement(RootElement& element, const std::string& what) {
+  engine::Vec2 px;
+  if (!element.active() || !ScreenCentre(*element.gameObject, px)) return false;
+  engine::Log::Info("Autoplay taps " + what);
+  engine::Input::Tap(px, 9);
+  return true;
+}
+
+void Stop() {
+  S().done = true;
+  engine::FrameLoop::Current().RequestQuit();
+}
+
+// Start-up: signs in with the first button when no stored sign-in does it.
+void SignIn(PreloadScene& preload) {
+  if (!preload.mLockButtons && TapElement(*preload.googleBtn, "Google")) S().wait = 60;
+}
+
+// The menu: closes what opened on entry, then plays; back from the game, the run ends.
+void Menu(MainScene& menu) {
+  State& s = S();
+  if (auto window = menu.container->FrontWindow()) {
+    for (const char* close : {"OK", "Close", "Cancel Button"})
+      if (TapButton(*window, close)) {
+        s.wait = 40;
+        return;
+      }
+    return;
+  }
+  if (s.reached) {
+    engine::Log::Info("Autoplay is back in the menu");
+    Stop();
+    return;
+  }
+  if (TapElement(*menu.playBtn, "Play")) {
+    s.fromMenu = true;
+    s.wait = 30;
+  }
+}
+
 void Play() {
   State& s = S();
   if (s.done) return;
-  auto* game = dynamic_cast<GameScene*>(RootScene::GetCurrentSceneScript());
-  if (!game || !game->container) return;
   if (s.wait > 0) {
     --s.wait;
     return;
   }
+  RootScene* script = RootScene::GetCurrentSceneScript();
+  if (auto* preload = dynamic_cast<PreloadScene*>(script)) return SignIn(*preload);
+  if (auto* menu = dynamic_cast<MainScene*>(script); menu && menu->container) return Menu(*menu);
+  auto* game = dynamic_cast<GameScene*>(script);
+  if (!game || !game->container) return;
   if (auto window = game->container->FrontWindow()) {
     if (++s.windowFrames < kWindowReadFrames) return;
-    if (window->name() == "WinWindow" && TapButton(*window, s.doubleReward ? "Double Button" : "Get Button"))
-      s.wait = 60;
+    if (window->name() == "WinWindow") {
+      if (engine::Node* row = FindActive(*window->gameObject, "Currency Layout"))
+        if (engine::Node* count = FindActive(*row, "Count"))
+          if (auto* text = count->GetComponent<engine::Text>())
+            engine::Log::Info("Autoplay sees the reward " + text->text());
+      if (TapButton(*window, s.doubleReward ? "Double Button" : "Get Button")) s.wait = 60;
+    }
     if (window->name() == "GameoverWindow" && TapButton(*window, "Continue Button")) s.wait = 60;
     return;
   }
   s.windowFrames = 0;
   if (!game->WeaponWaiting() || game->weaponMoveTrigger || !game->target->active()) return;
   if (Player::only().level >= s.untilLevel) {
-    engine::Log::Info("Autoplay reached level " + std::to_string(Player::only().level));
-    s.done = true;
-    engine::FrameLoop::Current().RequestQuit();
+    if (!s.reached) engine::Log::Info("Autoplay reached level " + std::to_string(Player::only().level));
+    s.reached = true;
+    if (!s.fromMenu) return Stop();
+    // The game has no back button on screen: the device's (Escape) leaves it.
+    engine::Log::Info("Autoplay presses the back button");
+    Bridge::PressBackButton();
+    s.wait = 30;
     return;
   }
   if (!game->weaponTrigger->button->IsInteractable() || !PathIsClear(*game)) return;
@@ -164,6 +221,8 @@ void Play() {
 }
 
 }  // namespace
+
+bool Autoplayer::Installed() { return S().untilLevel > 0; }
 
 void Autoplayer::Install(int32_t untilLevel, bool doubleReward) {
   static bool installed = false;

@@ -1,8 +1,11 @@
 #include "app/dev/splash_scene.h"
 
-#include "app/dev/dev_start_scene.h"
+#include "app/dev/autoplayer.h"
 #include "app/dev/frame_demo_scenes.h"
 #include "app/dev/gallery_scene.h"
+#include "app/dev/menu_demo_scenes.h"
+#include "app/frame/menu/main_scene.h"
+#include "app/frame/menu/splash_scene.h"
 #include "app/frame/window_element.h"
 #include "app/ui/image_element.h"
 #include "app/ui/text_element.h"
@@ -19,14 +22,20 @@ void AddBackground(RootElement& parent) {
 }
 }  // namespace
 
-void SplashScene::LoadUI() {
-  RootScene::LoadUI();
-  AddBackground(*canvas);
-}
-
-void SplashScene::OnStart() {
-  engine::Log::Info("Splash start");
-  ChangeScene<WindowDemoScene>("WindowDemoScene");
+// Taps the menu's Play the first time the menu shows (coming back from the game leaves the
+// player in the menu).
+void PlayOnceTheMenuShows() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  static int handler = 0;
+  handler = engine::FrameLoop::Current().AddHandler(engine::FrameLoop::Phase::EndOfFrame, [] {
+    auto* menu = dynamic_cast<MainScene*>(RootScene::GetCurrentSceneScript());
+    if (!menu || !menu->entered) return;
+    engine::FrameLoop::Current().RemoveHandler(handler);
+    // The autoplayer plays from the menu by itself, with a real tap.
+    if (!Autoplayer::Installed()) menu->PlayTap();
+  });
 }
 
 void WindowDemoScene::LoadUI() {
@@ -58,17 +67,43 @@ engine::Task WindowDemoScene::PushAndPop() {
   engine::Log::Info("Window popped");
 }
 
+namespace {
+std::string& WaitingScene() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+bool OpensFromTheMenu() { return !WaitingScene().empty(); }
+
+void OpenWhenTheMenuShows(const std::string& sceneName) {
+  WaitingScene() = sceneName;
+  static int handler = 0;
+  handler = engine::FrameLoop::Current().AddHandler(engine::FrameLoop::Phase::EndOfFrame, [] {
+    auto* menu = dynamic_cast<MainScene*>(RootScene::GetCurrentSceneScript());
+    if (!menu || !menu->entered) return;
+    engine::FrameLoop::Current().RemoveHandler(handler);
+    std::string name;
+    name.swap(WaitingScene());
+    menu->ChangeScene(name);
+  });
+}
+
 const std::map<std::string, ScriptAdder>& StartScripts() {
   static const std::map<std::string, ScriptAdder> scripts = [] {
     std::map<std::string, ScriptAdder> all = {
-        {"SplashScene", [](engine::Node& n) { n.AddComponent<SplashScene>(); }},
+        {"SplashScene", [](engine::Node& n) { n.AddComponent<app::SplashScene>(); }},
         {"WindowDemoScene", [](engine::Node& n) { n.AddComponent<WindowDemoScene>(); }},
         {"Gallery", [](engine::Node& n) { n.AddComponent<GalleryScene>(); }},
-        {"DevStartScene", [](engine::Node& n) { n.AddComponent<DevStartScene>(); }},
-        // The game needs a signed-in player: sign in first, then open it.
-        {"GameScene", [](engine::Node& n) { n.AddComponent<DevStartScene>(); }},
+        // The game needs a signed-in player: start up as usual, then play from the menu.
+        {"GameScene",
+         [](engine::Node& n) {
+           PlayOnceTheMenuShows();
+           n.AddComponent<app::SplashScene>();
+         }},
     };
     AddFrameDemoScripts(all);
+    AddMenuDemoScripts(all);
     return all;
   }();
   return scripts;

@@ -1,7 +1,6 @@
 #pragma once
-// Development start-up: a splash that shows the main background for one frame and changes to
-// a scene that pushes a window, lets it pop in and pops it again. It exercises the scene
-// frame until the real start-up flow replaces it.
+// The scripts a start-up scene can carry, by name: the app's own "SplashScene", and the
+// development scenes ("GameScene" starts up as usual and plays as soon as the menu shows).
 #include <functional>
 #include <map>
 #include <string>
@@ -10,12 +9,7 @@
 
 namespace app::dev {
 
-class SplashScene : public RootScene {
- public:
-  void LoadUI() override;
-  void OnStart() override;
-};
-
+// Pushes a window, lets it pop in and pops it again: exercises the scene frame.
 class WindowDemoScene : public RootScene {
  public:
   void LoadUI() override;
@@ -26,8 +20,11 @@ class WindowDemoScene : public RootScene {
   engine::Task PushAndPop();
 };
 
-// Scripts a start-up scene can carry, by name ("SplashScene", "WindowDemoScene",
-// "DevStartScene"; "GameScene" signs in through DevStartScene and opens the game).
+// Development: once the menu has shown, opens the registered scene `sceneName` as if its
+// button were tapped (the start-up signs in first). OpensFromTheMenu() says one is waiting.
+void OpenWhenTheMenuShows(const std::string& sceneName);
+bool OpensFromTheMenu();
+
 using ScriptAdder = std::function<void(engine::Node& scriptNode)>;
 const std::map<std::string, ScriptAdder>& StartScripts();
 

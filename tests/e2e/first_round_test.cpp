@@ -1,7 +1,8 @@
-// The headless game against a real server on a free loopback port: it signs in as a guest,
-// plays its own taps through the first round (boss level included), takes the reward in the
-// win window (plain, or doubled after the simulated video), and the server's ledger holds
-// exactly that reward.
+// The headless app against a real server on a free loopback port, as a player starts it: the
+// start-up scene, a sign-in with the first button, the main menu, PLAY, its own taps through
+// the first round (boss level included), the reward in the win window (plain, or doubled after
+// the simulated video), and back to the menu. The win window shows the reward the server pays
+// and the server's ledger holds exactly that reward.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -65,6 +66,7 @@ struct RewardCase {
   const char* reward;   // --autoplay-reward
   int64_t amount;       // the round reward of the development settings, times 2 by video
   const char* button;
+  int64_t factor;       // amount / the reward the win window shows
 };
 
 class FirstRoundTest : public ::testing::TestWithParam<RewardCase> {
@@ -89,11 +91,22 @@ TEST_P(FirstRoundTest, TheAppPlaysThroughTheBossLevelAndIsPaidTheRoundRewardOnce
   std::string env = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string() +
                     " XDG_DATA_HOME=" + (dir / "data").string() + " WOODSPIN_HOST_AD_OUTCOME=success" +
                     " WOODSPIN_HOST_PROVIDERS_URL=" + providers.Url();
-  apptest::ProgramRun app = apptest::RunApp("--headless --frames 20000 --scene GameScene --server " + server.Url() +
+  apptest::ProgramRun app = apptest::RunApp("--headless --frames 20000 --server " + server.Url() +
                                                 " --autoplay 6 --autoplay-reward " + c.reward,
                                             env);
   ASSERT_EQ(app.status, 0) << app.output;
+  EXPECT_NE(app.output.find("Splash start"), std::string::npos) << app.output;
+  EXPECT_NE(app.output.find("Autoplay taps Google"), std::string::npos) << app.output;
+  EXPECT_NE(app.output.find("Autoplay taps Play"), std::string::npos) << app.output;
   EXPECT_NE(app.output.find("GameScene start"), std::string::npos) << app.output;
+  // The window shows the round reward the server pays (doubled on the server after a video).
+  EXPECT_NE(app.output.find("Autoplay sees the reward x" + std::to_string(c.amount / c.factor)), std::string::npos)
+      << app.output;
+  // Back in the menu after the game: the menu started twice.
+  size_t menu = app.output.find("MainScene start");
+  ASSERT_NE(menu, std::string::npos) << app.output;
+  EXPECT_NE(app.output.find("MainScene start", menu + 1), std::string::npos) << app.output;
+  EXPECT_NE(app.output.find("Autoplay is back in the menu"), std::string::npos) << app.output;
   EXPECT_NE(app.output.find("new/game/levelUp, success"), std::string::npos) << app.output;
   EXPECT_NE(app.output.find(std::string("Autoplay taps ") + c.button), std::string::npos) << app.output;
   EXPECT_NE(app.output.find("Autoplay reached level 6"), std::string::npos) << app.output;
@@ -118,8 +131,8 @@ TEST_P(FirstRoundTest, TheAppPlaysThroughTheBossLevelAndIsPaidTheRoundRewardOnce
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewards, FirstRoundTest,
-                         ::testing::Values(RewardCase{"plain", 100, "Get Button"},
-                                           RewardCase{"double", 200, "Double Button"}),
+                         ::testing::Values(RewardCase{"plain", 100, "Get Button", 1},
+                                           RewardCase{"double", 200, "Double Button", 2}),
                          [](const ::testing::TestParamInfo<RewardCase>& info) { return std::string(info.param.reward); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "app/frame/lower_room_hooks.h"
@@ -55,9 +56,9 @@ class ClientTest : public enginetest::EngineTest {
     auto answer = [this](const httplib::Request& req, httplib::Response& res) {
       // A held peer keeps requests waiting (at most a few seconds), so a test can act while
       // they are surely still in flight.
-      for (int i = 0; holdAnswers && i < 5000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      std::lock_guard<std::mutex> lock(mutex);
       std::string path = req.path.substr(1);
+      for (int i = 0; Held(path) && i < 5000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::lock_guard<std::mutex> lock(mutex);
       auto it = answers.find(path);
       Canned c = it == answers.end() ? Canned{200, "{}"} : it->second;
       res.status = c.status;
@@ -80,6 +81,10 @@ class ClientTest : public enginetest::EngineTest {
     // Abandon what is still in flight first: a half-sent request would hold the peer's
     // worker until its read time-out.
     holdAnswers = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      heldPaths.clear();
+    }
     engine::Engine::Reset();
     peer.Stop();
     app::Client::ClearTestBaseOverride();
@@ -93,6 +98,16 @@ class ClientTest : public enginetest::EngineTest {
   app::Client& client() { return app::Client::only(host); }
 
   std::atomic<bool> holdAnswers{false};
+  // Paths (no leading "/") whose answers are held the same way.
+  void HoldAnswersAt(const std::string& path, bool hold) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (hold) heldPaths.insert(path);
+    else heldPaths.erase(path);
+  }
+  bool Held(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return holdAnswers || heldPaths.count(path) > 0;
+  }
 
   void Answer(const std::string& path, int status, const std::string& body) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -161,6 +176,7 @@ class ClientTest : public enginetest::EngineTest {
   app::MyBehaviour* host = nullptr;
   std::mutex mutex;
   std::map<std::string, Canned> answers;
+  std::set<std::string> heldPaths;
 };
 
 }  // namespace apptest

@@ -1,0 +1,169 @@
+// The main menu: which buttons exist, what it does on entry, and leaving the app.
+#include "app/frame/menu/quit_window.h"
+#include "tests/app/front_door/front_door_fixture.h"
+
+namespace frontdoortest {
+namespace {
+
+using app::MainScene;
+
+class MainSceneTest : public FrontDoorTest {
+ protected:
+  void SetUp() override {
+    FrontDoorTest::SetUp();
+    KnowServerKey();
+    app::User::only().uid = 42;
+    app::User::only().inviter = true;
+  }
+  MainScene* OpenMenu() { return Open<MainScene>("MainScene"); }
+};
+
+TEST_F(MainSceneTest, TheButtonsFollowTheConditions) {
+  struct Case {
+    bool limitAd, limitShop, inviter, promo;
+    bool offerwall, shop, promoButton;
+    int rowButtons;
+  };
+  const Case cases[] = {
+      {false, false, true, false, true, true, false, 5},   {true, false, true, false, false, true, false, 4},
+      {false, true, true, false, true, false, false, 4},   {false, false, false, false, true, false, false, 4},
+      {true, true, false, true, false, false, true, 3},    {false, false, true, true, true, true, true, 5},
+  };
+  for (const Case& c : cases) {
+    app::User::only().limitAd = c.limitAd;
+    app::User::only().limitShop = c.limitShop;
+    app::User::only().inviter = c.inviter;
+    app::MainScene::didShowInvitationWindow = true;
+    app::GlobalConfig::promoApp = c.promo ? "https://apps.example/knives" : "";
+    app::GlobalConfig::promoIcon = c.promo ? "http://127.0.0.1:9/icon.png" : "";
+    auto* menu = OpenMenu();
+    std::string what = std::to_string(c.limitAd) + std::to_string(c.limitShop) + std::to_string(c.inviter) +
+                       std::to_string(c.promo);
+    EXPECT_EQ(menu->offerwallBtn != nullptr, c.offerwall) << what;
+    EXPECT_EQ(menu->shopBtn != nullptr, c.shop) << what;
+    EXPECT_EQ(menu->slotMachineBtn != nullptr, c.shop) << what;
+    EXPECT_EQ(menu->promoBtn != nullptr, c.promoButton) << what;
+    EXPECT_EQ(static_cast<int>(menu->layout->children.size()), c.rowButtons) << what;
+    EXPECT_EQ(menu->layout->children.front()->name(), "Lottery");
+    EXPECT_FALSE(menu->backButton->active());
+    EXPECT_TRUE(menu->currency->active());
+  }
+  // A promotion whose icon is not a web address shows no button.
+  app::GlobalConfig::promoApp = "https://apps.example/knives";
+  app::GlobalConfig::promoIcon = "file:///tmp/icon.png";
+  EXPECT_EQ(OpenMenu()->promoBtn, nullptr);
+}
+
+TEST_F(MainSceneTest, TheChosenKnifeIsShown) {
+  EXPECT_EQ(MainScene::WeaponPicture(0), "Textures/Weapons/default");
+  EXPECT_EQ(MainScene::WeaponPicture(7), "Textures/Weapons/7");
+  app::GlobalSettings::weaponIndex = 7;
+  auto* menu = OpenMenu();
+  EXPECT_EQ(menu->weaponImage->image->sprite()->name(), "Textures/Weapons/7");
+}
+
+TEST_F(MainSceneTest, EntryStoresTheRoundRewardAndAsksForTheFiveThings) {
+  Answer("reward/level_up_not_ad_reward_num", 200, "135");
+  OpenMenu();
+  ASSERT_TRUE(Until([] { return app::UserConfig::universalCurrency == 135; }));
+  for (const char* path : {"reward/level_up_not_ad_reward_num", "new/checkIn/status", "reward_pool/get_reward_pool_info",
+                           "get_messages", "user_prop/get_slot_machine_reward_list"})
+    EXPECT_TRUE(Until([&] { return SeenAt(path).size() == 1; })) << path;
+  auto query = SeenAt("get_messages")[0].target;
+  EXPECT_NE(query.find("pageNum=1&pageSize=100&uid=42"), std::string::npos) << query;
+}
+
+TEST_F(MainSceneTest, AFailedRoundRewardLeavesTheLastOne) {
+  app::UserConfig::universalCurrency = 80;
+  Answer("reward/level_up_not_ad_reward_num", 500, "{}");
+  OpenMenu();
+  ASSERT_TRUE(Until([&] { return SeenAt("reward/level_up_not_ad_reward_num").size() == 1; }));
+  Settle();
+  EXPECT_EQ(app::UserConfig::universalCurrency, 80);
+  EXPECT_EQ(ActiveScene(), "MainScene");
+}
+
+TEST_F(MainSceneTest, TheInvitationWindowComesOncePerRunAndNeverForAnInvitedPlayer) {
+  engine::LogCapture log;
+  app::User::only().inviter = true;
+  OpenMenu();
+  EXPECT_FALSE(MainScene::didShowInvitationWindow);
+  app::User::only().inviter = false;
+  OpenMenu();
+  EXPECT_TRUE(MainScene::didShowInvitationWindow);
+  int shown = log.Count("Invitation window");
+  EXPECT_EQ(shown, 1);
+  OpenMenu();
+  EXPECT_EQ(log.Count("Invitation window"), shown);
+}
+
+TEST_F(MainSceneTest, TheBettingSuggestionNeedsMoreThanTheMinimumAfterAGame) {
+  struct Case {
+    int32_t balance;
+    bool fromGame;
+    bool offered;
+  };
+  const Case cases[] = {{100, true, false}, {101, true, true}, {5000, false, false}};
+  app::GlobalConfig::betMinCurrency = 100;
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    app::User::only().currency = c.balance;
+    app::GameScene::didBackFromGameScene = c.fromGame;
+    OpenMenu();
+    EXPECT_FALSE(app::GameScene::didBackFromGameScene);
+    EXPECT_EQ(log.Count("Betting suggestion"), c.offered ? 1 : 0) << c.balance;
+  }
+}
+
+TEST_F(MainSceneTest, BackAsksBeforeLeavingTheApp) {
+  auto* menu = OpenMenu();
+  app::MyScene::BackButtonDidTap();
+  Frames(1);
+  ASSERT_EQ(FrontWindow(), app::QuitWindow::kId);
+  auto quit = std::static_pointer_cast<app::QuitWindow>(menu->container->FrontWindow());
+  EXPECT_EQ(quit->title->text->text(), "Quit The Game?");
+  PopIn();
+  Tap(quit->cancelButton);
+  EXPECT_EQ(FrontWindow(), "");
+  EXPECT_FALSE(app::Bridge::ExitRequested());
+  app::MyScene::BackButtonDidTap();
+  Frames(1);
+  quit = std::static_pointer_cast<app::QuitWindow>(menu->container->FrontWindow());
+  PopIn();
+  Tap(quit->okButton);
+  Frames(2);
+  EXPECT_TRUE(app::Bridge::ExitRequested());
+}
+
+TEST_F(MainSceneTest, FeatureButtonsChangeSceneByNameAndUnbuiltOnesOpenNothing) {
+  engine::LogCapture log;
+  auto* menu = OpenMenu();
+  Frames(1);
+  Tap(menu->lotteryBtn);
+  EXPECT_EQ(log.Count("Lottery button tap"), 1);
+  EXPECT_EQ(ActiveScene(), "MainScene");
+  EXPECT_EQ(log.Count("Scene not found LotteryScene"), 1);
+
+  class FakeShop : public app::RootScene {};
+  app::RootScene::RegisterScene("ShopScene", [](app::RootScene& from) { from.ChangeScene<FakeShop>("ShopScene"); });
+  Tap(menu->shopBtn);
+  EXPECT_EQ(log.Count("Shop button tap"), 1);
+  EXPECT_EQ(ActiveScene(), "ShopScene");
+}
+
+TEST_F(MainSceneTest, PlayOpensTheGameAndTheGameComesBackToTheMenu) {
+  app::RootScene::RegisterScene("MainScene", [](app::RootScene& from) { from.ChangeScene<MainScene>("MainScene"); });
+  auto* menu = OpenMenu();
+  Frames(1);
+  Tap(menu->playBtn);
+  ASSERT_EQ(ActiveScene(), "GameScene");
+  auto* game = Current<app::GameScene>();
+  ASSERT_NE(game, nullptr);
+  game->BackTap();
+  Frames(2);
+  EXPECT_EQ(ActiveScene(), "MainScene");
+  EXPECT_FALSE(app::GameScene::didBackFromGameScene);  // the menu took it
+}
+
+}  // namespace
+}  // namespace frontdoortest

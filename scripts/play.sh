@@ -2,9 +2,9 @@
 # Builds the game, the host library, the reference server and the providers service (the
 # simulated ad network and sign-in providers), starts the server and the providers on loopback
 # and runs the game against them. Options are passed on to the app, for example:
-#   scripts/play.sh                              sign in as a guest and open the knife game
+#   scripts/play.sh                              the start-up scene, sign-in, then the main menu
 #   scripts/play.sh --scene Gallery              any other scene by name
-#   scripts/play.sh --headless --frames 300 --scene GameScene --screenshot level1.png
+#   scripts/play.sh --headless --frames 300 --screenshot start.png
 # The server keeps its store in $WOODSPIN_PLAY_DATA (default build/play-server), so the
 # account and its gems survive from one run to the next. Both services stop with the app.
 set -euo pipefail
@@ -15,12 +15,6 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS" --target woodspin woodspin-server woodspin-providers
 
 args=("$@")
-# A player who names no scene gets the game.
-scene_given=0
-for a in "${args[@]}"; do
-  [ "$a" = "--scene" ] && scene_given=1
-done
-[ "$scene_given" = 1 ] || args=(--scene GameScene "${args[@]}")
 for a in "${args[@]}"; do
   if [ "$a" = "--headless" ]; then
     export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}

@@ -46,7 +46,7 @@ void GalleryScene::LoadUI() {
   leaves->SetParent(*bg);
 
   logo = std::make_shared<SkeletonElement>("Logo");
-  logo->SetAnchor({0.5f, 0.885f});
+  logo->SetAnchor({0.5f, 0.84f});
   logo->SetLocalScale({12, 12, 1});
   logo->SetParent(*canvas);
   logo->SetPath("Animations/Logo/logo");

@@ -2,6 +2,7 @@
 
 #include "app/frame/cooldown.h"
 #include "app/frame/global_settings.h"
+#include "app/frame/menu/backdrop.h"
 #include "app/frame/menu/offerwall_window.h"
 #include "app/frame/menu/promo_window.h"
 #include "app/frame/menu/quit_window.h"
@@ -14,7 +15,6 @@
 #include "app/net/user.h"
 #include "app/net/web_image.h"
 #include "app/notices/message_mgr.h"
-#include "app/ui/particle_element.h"
 #include "app/ui/radius_image_element.h"
 
 namespace app {
@@ -40,24 +40,8 @@ std::shared_ptr<ButtonElement> MainScene::AddButton(RootElement& parent, const c
 
 void MainScene::LoadUI() {
   MyScene::LoadUI();
-  auto bg = std::make_shared<ImageElement>("Bg", "Textures/main_bg");
-  bg->SetOffsetMin({0, 0});
-  bg->SetOffsetMax({0, 0});
-  bg->SetContentMode(ContentModeBehaviour::ContentMode::AspectFill);
-  bg->SetParent(*canvas);
-  auto leaves = std::make_shared<ParticleElement>("UI Particle");
-  leaves->SetAnchor({0, 1}, {1, 1});
-  leaves->SetEdgeInsets(0, 0, 0, 0);
-  leaves->SetLocalPosition(engine::Vec2{0, 700});
-  leaves->SetParticleScale(0.5f);
-  leaves->SetParticleName("Particles/Leaf");
-  leaves->SetParent(*bg);
-
-  logo = std::make_shared<SkeletonElement>("Logo");
-  logo->SetAnchor({0.5f, 0.55f});
-  logo->SetLocalScale({30, 30, 1});
-  logo->SetParent(*canvas);
-  logo->SetPath("Animations/Logo/logo");
+  AddFallingLeaves(*AddMainBackground(*canvas));
+  logo = AddLogo(*canvas);
 
   auto settings = AddButton(*canvas, "Settings", "Textures/MainScene/settings");
   settings->SetAnchor({0, 1});

@@ -1,26 +1,17 @@
 #include "app/frame/menu/preload_scene.h"
 
 #include "app/frame/force_update_window.h"
+#include "app/frame/menu/backdrop.h"
 #include "app/frame/menu/main_scene.h"
 #include "app/frame/menu/version_compare.h"
 #include "app/host/bridge.h"
 #include "app/net/client.h"
 #include "app/net/session_config.h"
 #include "app/platform/json.h"
-#include "app/ui/particle_element.h"
 #include "app/ui/root_animation.h"
 
 namespace app {
 namespace {
-
-std::shared_ptr<ImageElement> Background(RootElement& canvas) {
-  auto bg = std::make_shared<ImageElement>("Bg", "Textures/main_bg");
-  bg->SetOffsetMin({0, 0});
-  bg->SetOffsetMax({0, 0});
-  bg->SetContentMode(ContentModeBehaviour::ContentMode::AspectFill);
-  bg->SetParent(canvas);
-  return bg;
-}
 
 std::shared_ptr<ButtonElement> SignInButton(RootElement& canvas, const char* id, const char* picture, float y) {
   auto b = std::make_shared<ButtonElement>(id);
@@ -40,20 +31,8 @@ void CopyText(const Json& answer, const char* key, std::optional<std::string>& i
 
 void PreloadScene::LoadUI() {
   MyScene::LoadUI();
-  auto bg = Background(*canvas);
-  auto leaves = std::make_shared<ParticleElement>("UI Particle");
-  leaves->SetAnchor({0, 1}, {1, 1});
-  leaves->SetEdgeInsets(0, 0, 0, 0);
-  leaves->SetLocalPosition(engine::Vec2{0, 700});
-  leaves->SetParticleScale(0.5f);
-  leaves->SetParticleName("Particles/Leaf");
-  leaves->SetParent(*bg);
-
-  logo = std::make_shared<SkeletonElement>("Logo");
-  logo->SetAnchor({0.5f, 0.55f});
-  logo->SetLocalScale({30, 30, 1});
-  logo->SetParent(*canvas);
-  logo->SetPath("Animations/Logo/logo");
+  AddFallingLeaves(*AddMainBackground(*canvas));
+  logo = AddLogo(*canvas);
 
   loading = std::make_shared<ImageElement>("Loading", "Textures/loading");
   loading->SetAnchor({0.5f, 0.45f});

@@ -2,17 +2,13 @@
 
 #include "app/frame/menu/main_scene.h"
 #include "app/frame/menu/preload_scene.h"
-#include "app/ui/image_element.h"
+#include "app/frame/menu/backdrop.h"
 
 namespace app {
 
 void SplashScene::LoadUI() {
   RootScene::LoadUI();
-  auto bg = std::make_shared<ImageElement>("Bg", "Textures/main_bg");
-  bg->SetOffsetMin({0, 0});
-  bg->SetOffsetMax({0, 0});
-  bg->SetContentMode(ContentModeBehaviour::ContentMode::AspectFill);
-  bg->SetParent(*canvas);
+  AddMainBackground(*canvas);
 }
 
 void SplashScene::OnStart() {
@@ -21,9 +17,8 @@ void SplashScene::OnStart() {
 }
 
 void RegisterMenuScenes() {
-  RootScene::RegisterScene(MainScene::kSceneName,
-                           [](RootScene& from) { from.ChangeScene<MainScene>(MainScene::kSceneName); });
-  RootScene::RegisterScene("PreloadScene", [](RootScene& from) { from.ChangeScene<PreloadScene>("PreloadScene"); });
+  RootScene::RegisterScene<MainScene>(MainScene::kSceneName);
+  RootScene::RegisterScene<PreloadScene>("PreloadScene");
 }
 
 }  // namespace app

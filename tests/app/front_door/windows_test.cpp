@@ -102,9 +102,12 @@ TEST_F(WindowsTest, FeedbackIsSubmittableExactlyWhileThereIsText) {
 
   // A refused feedback keeps the window and its text.
   Answer("feedback", 500, "{}");
+  HoldAnswersAt("feedback", true);
   Tap(feedback->submit);
   EXPECT_TRUE(feedback->mLockButtons);
   Tap(feedback->submit);  // locked while the first one is on its way
+  EXPECT_TRUE(feedback->mLockButtons);
+  HoldAnswersAt("feedback", false);
   ASSERT_TRUE(Until([&] { return !feedback->mLockButtons; }));
   EXPECT_EQ(SeenAt("feedback").size(), 1u);
   EXPECT_EQ(FrontWindow(), app::FeedbackWindow::kId);

@@ -53,7 +53,7 @@ TEST_F(FrontDoorTest, AStoredGuestSignInNeedsNoButton) {
   auto& store = engine::KeyValueStore::Current();
   store.SetInt("uid", 42);
   store.SetInt("login_from", 0);
-  app::User::ResetForTests();
+  app::User::only() = app::User::FromStore();
   auto* preload = Open<PreloadScene>("PreloadScene");
   EXPECT_FALSE(preload->googleBtn->active());
   EXPECT_FALSE(preload->facebookBtn->active());
@@ -66,7 +66,7 @@ TEST_F(FrontDoorTest, AFailedSignInBringsTheButtonsBack) {
   auto& store = engine::KeyValueStore::Current();
   store.SetInt("uid", 42);
   store.SetInt("login_from", 1);
-  app::User::ResetForTests();
+  app::User::only() = app::User::FromStore();
   Answer("login", 500, R"({"code":"USER.NOT.ALLOWED"})");
   engine::LogCapture log;
   auto* preload = Open<PreloadScene>("PreloadScene");
@@ -150,7 +150,7 @@ TEST_F(FrontDoorTest, TheUpdateWindowShowsWhenTheAppIsNotAboveTheUpdateVersion) 
       {nullptr, "https://store.example/woodspin", false},   // no version
   };
   for (const Case& c : cases) {
-    app::GlobalConfig::ResetForTests();
+    app::GlobalConfig::current = {};
     if (c.updateVersion) app::GlobalConfig::updateVersion = c.updateVersion;
     if (c.updateUrl) app::GlobalConfig::updateUrl = c.updateUrl;
     EXPECT_EQ(PreloadScene::NeedsUpdate(app), c.window) << (c.updateVersion ? c.updateVersion : "-");

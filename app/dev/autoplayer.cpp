@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/dev/splash_scene.h"
 #include "app/frame/menu/main_scene.h"
 #include "app/frame/menu/preload_scene.h"
 #include "app/frame/root_scene.h"
@@ -171,6 +172,11 @@ void Menu(MainScene& menu) {
     Stop();
     return;
   }
+  if (PlaysFromTheMenu()) {
+    s.fromMenu = true;
+    return;
+  }
+  if (!menu.entered) return;
   if (TapElement(*menu.playBtn, "Play")) {
     s.fromMenu = true;
     s.wait = 30;
@@ -209,7 +215,9 @@ void Play() {
     if (!s.fromMenu) return Stop();
     // The game has no back button on screen: the device's (Escape) leaves it.
     engine::Log::Info("Autoplay presses the back button");
-    Bridge::PressBackButton();
+    engine::InputEvent escape{engine::InputEvent::Kind::KeyDown};
+    escape.key = engine::Key::Escape;
+    engine::Input::Push(escape);  // as a key, so that a recording keeps it
     s.wait = 30;
     return;
   }

@@ -5,6 +5,8 @@
 #include "app/dev/gallery_scene.h"
 #include "app/dev/menu_demo_scenes.h"
 #include "app/frame/menu/main_scene.h"
+#include "app/frame/menu/preload_scene.h"
+#include "app/net/user.h"
 #include "app/frame/menu/splash_scene.h"
 #include "app/frame/window_element.h"
 #include "app/ui/image_element.h"
@@ -24,7 +26,35 @@ void AddBackground(RootElement& parent) {
 
 // Taps the menu's Play the first time the menu shows (coming back from the game leaves the
 // player in the menu).
+bool& PlayPending() {
+  static bool pending = false;
+  return pending;
+}
+
+// A development run started in a scene has nobody to tap a sign-in button: with no stored
+// sign-in it signs in as a guest, as the desktop host allows, the same way with or without
+// the autoplayer, so that a recorded run replays alike.
+void SignInAsGuestIfAsked() {
+  static int handler = 0;
+  handler = engine::FrameLoop::Current().AddHandler(engine::FrameLoop::Phase::EndOfFrame, [] {
+    if (dynamic_cast<MainScene*>(RootScene::GetCurrentSceneScript())) {
+      engine::FrameLoop::Current().RemoveHandler(handler);
+      return;
+    }
+    auto* preload = dynamic_cast<PreloadScene*>(RootScene::GetCurrentSceneScript());
+    if (!preload || preload->mLockButtons || !preload->googleBtn->active()) return;
+    engine::FrameLoop::Current().RemoveHandler(handler);
+    preload->mLockButtons = true;
+    preload->googleBtn->SetActive(false);
+    preload->facebookBtn->SetActive(false);
+    preload->loading->SetActive(true);
+    preload->Login(User::LoginFrom::Guest);
+  });
+}
+
 void PlayOnceTheMenuShows() {
+  SignInAsGuestIfAsked();
+  PlayPending() = true;
   static bool installed = false;
   if (installed) return;
   installed = true;
@@ -33,8 +63,8 @@ void PlayOnceTheMenuShows() {
     auto* menu = dynamic_cast<MainScene*>(RootScene::GetCurrentSceneScript());
     if (!menu || !menu->entered) return;
     engine::FrameLoop::Current().RemoveHandler(handler);
-    // The autoplayer plays from the menu by itself, with a real tap.
-    if (!Autoplayer::Installed()) menu->PlayTap();
+    PlayPending() = false;
+    menu->PlayTap();
   });
 }
 
@@ -74,10 +104,13 @@ std::string& WaitingScene() {
 }
 }  // namespace
 
+bool PlaysFromTheMenu() { return PlayPending(); }
+
 bool OpensFromTheMenu() { return !WaitingScene().empty(); }
 
 void OpenWhenTheMenuShows(const std::string& sceneName) {
   WaitingScene() = sceneName;
+  SignInAsGuestIfAsked();
   static int handler = 0;
   handler = engine::FrameLoop::Current().AddHandler(engine::FrameLoop::Phase::EndOfFrame, [] {
     auto* menu = dynamic_cast<MainScene*>(RootScene::GetCurrentSceneScript());

@@ -24,6 +24,8 @@ class WindowDemoScene : public RootScene {
 // button were tapped (the start-up signs in first). OpensFromTheMenu() says one is waiting.
 void OpenWhenTheMenuShows(const std::string& sceneName);
 bool OpensFromTheMenu();
+// The "GameScene" start plays as soon as the menu has shown (the autoplayer leaves it to that).
+bool PlaysFromTheMenu();
 
 using ScriptAdder = std::function<void(engine::Node& scriptNode)>;
 const std::map<std::string, ScriptAdder>& StartScripts();

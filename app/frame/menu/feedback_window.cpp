@@ -2,6 +2,7 @@
 
 #include "app/frame/root_scene.h"
 #include "app/frame/toast.h"
+#include "app/platform/weak.h"
 #include "app/net/client.h"
 #include "app/ui/default.h"
 
@@ -34,9 +35,8 @@ FeedbackWindow::FeedbackWindow() : MyWindowElement(kId, "Feedback") {
   submit->onClick().AddListener([this] { SubmitTap(); });
   submit->SetParent(*layout);
 
-  std::weak_ptr<int> alive = mAlive;
-  inputField->onValueChanged().AddListener([this, alive](const std::string& text) {
-    if (alive.expired()) return;
+  // The field is this window's own child: its listener goes with the window.
+  inputField->onValueChanged().AddListener([this](const std::string& text) {
     submit->SetInteractable(!text.empty());
   });
 }
@@ -45,14 +45,12 @@ void FeedbackWindow::SubmitTap() {
   if (mLockButtons) return;
   engine::Log::Info("Commit button tap");
   mLockButtons = true;
-  std::weak_ptr<int> alive = mAlive;
-  auto self = std::static_pointer_cast<WindowElement>(shared_from_this());
-  std::weak_ptr<WindowElement> weakSelf = self;
-  Client::only(RootScene::myBehaviour).Feedback(inputField->inputField->text(), [this, alive, weakSelf](bool success) {
-    if (alive.expired()) return;
+  Weak<FeedbackWindow> alive(this);
+  Client::only(RootScene::myBehaviour).Feedback(inputField->inputField->text(), [this, alive](bool success) {
+    if (!alive) return;
     mLockButtons = false;
     if (!success) return;
-    if (auto window = weakSelf.lock()) RootScene::DismissWindow(window);
+    RootScene::DismissWindow(std::static_pointer_cast<WindowElement>(shared_from_this()));
     Toast::ShowToast("Sent successfully", 2);
   });
 }

@@ -17,9 +17,6 @@ class FeedbackWindow : public MyWindowElement {
   bool mLockButtons = false;
 
   void SubmitTap();
-
- private:
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 }  // namespace app

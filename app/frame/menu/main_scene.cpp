@@ -7,9 +7,12 @@
 #include "app/frame/menu/promo_window.h"
 #include "app/frame/menu/quit_window.h"
 #include "app/frame/menu/settings_window.h"
+#include "app/frame/menu_hooks.h"
 #include "app/frame/menu_return.h"
 #include "app/game/game_scene.h"
 #include "app/host/bridge.h"
+#include "app/platform/weak.h"
+#include "app/prizes/slot_machine_scene.h"
 #include "app/net/client.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"
@@ -118,9 +121,9 @@ void MainScene::LoadUI() {
 void MainScene::LoadPromo() {
   auto* web = promoIcon->AddComponent<WebImage>();
   web->autoDelete = false;
-  std::weak_ptr<int> alive = mAlive;
+  Weak<MainScene> alive(this);
   web->SetAsyncImage(*GlobalConfig::promoIcon, [this, alive](engine::TexturePtr texture) {
-    if (alive.expired() || !texture) return;
+    if (!alive || !texture) return;
     promoIcon->SetSprite(engine::Sprite::FromTexture(texture));
     promoIcon->SetColor({1, 1, 1, 1});
     promoIcon->SetSize({texture->width() / 3.0f, texture->height() / 3.0f});
@@ -147,7 +150,7 @@ void MainScene::OnStart() {
   RefreshFromServer();
   if (MenuReturn::didBackWithAd) {
     MenuReturn::didBackWithAd = false;
-    if (engine::Random::Range(0, kInterstitialOdds) == 0)
+    if (mRandom.Next(kInterstitialOdds) == 0)
       Bridge::ShowAd(Bridge::AdMode::InterstitialVideo, "", [](bool, Bridge::AdStatus, const std::string&) {});
   }
   logo->SetAnimation(false, 0);
@@ -156,25 +159,42 @@ void MainScene::OnStart() {
 
 void MainScene::RefreshFromServer() {
   auto& client = Client::only(GetMyBehaviour());
-  std::weak_ptr<int> alive = mAlive;
+  Weak<MainScene> alive(this);
   client.UniversalRewardCurrency([](bool ok, int32_t amount) {
     if (ok) UserConfig::universalCurrency = amount;
   });
   client.CheckinStatus([this, alive](bool ok) {
-    if (ok && !alive.expired() && !UserConfig::checkinToday) ShowCheckinWindow();
+    if (ok && alive && !UserConfig::checkinToday) ShowCheckinWindow();
   });
   client.BettingStatus(-1, [](bool, std::shared_ptr<BettingPool>) {});
   client.MessagesList(1, 100, [alive](bool ok, std::optional<std::vector<Message>> messages) {
-    if (ok && messages && !alive.expired()) MessageMgr::only().SetupMessages(std::move(*messages));
+    if (ok && messages && alive) MessageMgr::only().SetupMessages(std::move(*messages));
   });
-  client.SlotMachineInfo([](bool, std::optional<std::vector<Piece>>) {});
+  client.SlotMachineInfo([](bool ok, std::optional<std::vector<Piece>> pieces) {
+    if (!ok || !pieces) return;
+    std::vector<PiecePtr> online;
+    for (auto& piece : *pieces) online.push_back(std::make_shared<Piece>(std::move(piece)));
+    SlotMachineScene::onlinePieces = std::move(online);
+  });
 }
 
-void MainScene::ShowInvitationWindow() { engine::Log::Info("Invitation window is not built into this app yet"); }
+namespace {
 
-void MainScene::OfferBetting() { engine::Log::Info("Betting suggestion is not built into this app yet"); }
+void OpenEntryWindow(const MenuHooks::EntryWindow& hook, MyScene& menu, const char* what) {
+  if (hook) {
+    hook(menu);
+    return;
+  }
+  engine::Log::Info(std::string(what) + " is not built into this app yet");
+}
 
-void MainScene::ShowCheckinWindow() { engine::Log::Info("Check-in window is not built into this app yet"); }
+}  // namespace
+
+void MainScene::ShowInvitationWindow() { OpenEntryWindow(MenuHooks::invitationWindow, *this, "Invitation window"); }
+
+void MainScene::OfferBetting() { OpenEntryWindow(MenuHooks::bettingSuggestion, *this, "Betting suggestion"); }
+
+void MainScene::ShowCheckinWindow() { OpenEntryWindow(MenuHooks::checkinWindow, *this, "Check-in window"); }
 
 void MainScene::GoFeature(const char* sceneName) { ChangeScene(std::string(sceneName)); }
 

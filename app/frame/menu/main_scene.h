@@ -66,7 +66,8 @@ class MainScene : public MyScene {
   // Changes to a feature scene by name; a scene not built into this app opens nothing.
   void GoFeature(const char* sceneName);
   std::shared_ptr<ButtonElement> AddButton(RootElement& parent, const char* id, const char* picture);
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
+  // The interstitial draw after a feature scene, repeatable with the run seed.
+  engine::RandomGenerator mRandom{"MainScene"};
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/frame/menu/main_scene.h"
 #include "app/frame/menu/version_compare.h"
 #include "app/host/bridge.h"
+#include "app/platform/weak.h"
 #include "app/net/client.h"
 #include "app/net/session_config.h"
 #include "app/platform/json.h"
@@ -96,10 +97,10 @@ void PreloadScene::FacebookTap() {
 }
 
 void PreloadScene::Login(User::LoginFrom loginFrom) {
-  std::weak_ptr<int> alive = mAlive;
+  Weak<PreloadScene> alive(this);
   auto with = static_cast<Bridge::LoginWith>(static_cast<int32_t>(loginFrom));
   Bridge::Login(with, [this, alive, loginFrom](bool success, const std::string& response) {
-    if (alive.expired()) return;
+    if (!alive) return;
     if (!success) {
       engine::Log::Error("Google login failure");
       LoginFailure();
@@ -115,7 +116,7 @@ void PreloadScene::Login(User::LoginFrom loginFrom) {
       CopyText(answer, "accessToken", user.idToken);
     }
     Client::only(GetMyBehaviour()).Login([this, alive](bool ok, std::optional<std::string> error) {
-      if (alive.expired()) return;
+      if (!alive) return;
       loading->SetActive(false);
       mLockButtons = false;
       if (ok) {
@@ -172,9 +173,9 @@ void PreloadScene::LoadConfig(std::function<void()> callback) {
 void PreloadScene::FetchGlobalConfig() {
   if (mFetchingConfig) return;
   mFetchingConfig = true;
-  std::weak_ptr<int> alive = mAlive;
+  Weak<PreloadScene> alive(this);
   Client::only(GetMyBehaviour()).FetchGlobalConfig([this, alive](bool ok) {
-    if (alive.expired()) return;
+    if (!alive) return;
     mFetchingConfig = false;
     if (!ok) {
       // Start-up cannot go on without it: say so and try again.

@@ -54,7 +54,6 @@ class PreloadScene : public MyScene {
   std::function<void()> mConfigCallback;
   bool mFetchingConfig = false;
   engine::TaskId mRetryTask = 0;
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 }  // namespace app

@@ -2,6 +2,8 @@
 
 #include "app/frame/menu/main_scene.h"
 #include "app/frame/menu/preload_scene.h"
+#include "app/frame/menu_return.h"
+#include "app/prizes/lottery_scene.h"
 #include "app/frame/menu/backdrop.h"
 
 namespace app {
@@ -19,6 +21,8 @@ void SplashScene::OnStart() {
 void RegisterMenuScenes() {
   RootScene::RegisterScene<MainScene>(MainScene::kSceneName);
   RootScene::RegisterScene<PreloadScene>("PreloadScene");
+  // The lottery goes back by name; its back button counts for the menu's interstitial.
+  LotteryScene::onBackToMain = [] { MenuReturn::didBackWithAd = true; };
 }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 #include "app/frame/force_update_window.h"
 #include "app/frame/menu/splash_scene.h"
 #include "app/frame/menu/version_compare.h"
-#include "tests/app/front_door/front_door_fixture.h"
+#include "tests/app/menu/front_door_fixture.h"
 
 namespace frontdoortest {
 namespace {

@@ -1,6 +1,10 @@
 // The main menu: which buttons exist, what it does on entry, and leaving the app.
 #include "app/frame/menu/quit_window.h"
-#include "tests/app/front_door/front_door_fixture.h"
+#include "app/frame/menu/splash_scene.h"
+#include "app/prizes/lottery_scene.h"
+#include "app/prizes/prize_scenes.h"
+#include "app/prizes/slot_machine_scene.h"
+#include "tests/app/menu/front_door_fixture.h"
 
 namespace frontdoortest {
 namespace {
@@ -84,17 +88,31 @@ TEST_F(MainSceneTest, AFailedRoundRewardLeavesTheLastOne) {
 }
 
 TEST_F(MainSceneTest, TheInvitationWindowComesOncePerRunAndNeverForAnInvitedPlayer) {
-  engine::LogCapture log;
+  int shown = 0;
+  app::MenuHooks::invitationWindow = [&](app::MyScene& menu) {
+    EXPECT_NE(dynamic_cast<MainScene*>(&menu), nullptr);
+    ++shown;
+  };
   app::User::only().inviter = true;
   OpenMenu();
   EXPECT_FALSE(MainScene::didShowInvitationWindow);
+  EXPECT_EQ(shown, 0);
   app::User::only().inviter = false;
   OpenMenu();
   EXPECT_TRUE(MainScene::didShowInvitationWindow);
-  int shown = log.Count("Invitation window");
   EXPECT_EQ(shown, 1);
   OpenMenu();
-  EXPECT_EQ(log.Count("Invitation window"), shown);
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainSceneTest, AnEntryWindowNotBuiltIntoTheAppIsLoggedAndTheMenuStaysUsable) {
+  engine::LogCapture log;
+  app::User::only().inviter = false;
+  auto* menu = OpenMenu();
+  EXPECT_EQ(log.Count("Invitation window is not built into this app yet"), 1);
+  EXPECT_EQ(FrontWindow(), "");
+  Tap(menu->playBtn);
+  EXPECT_EQ(ActiveScene(), "GameScene");
 }
 
 TEST_F(MainSceneTest, TheBettingSuggestionNeedsMoreThanTheMinimumAfterAGame) {
@@ -105,14 +123,60 @@ TEST_F(MainSceneTest, TheBettingSuggestionNeedsMoreThanTheMinimumAfterAGame) {
   };
   const Case cases[] = {{100, true, false}, {101, true, true}, {5000, false, false}};
   app::GlobalConfig::betMinCurrency = 100;
+  int offered = 0;
+  app::MenuHooks::bettingSuggestion = [&](app::MyScene&) { ++offered; };
   for (const Case& c : cases) {
-    engine::LogCapture log;
+    offered = 0;
     app::User::only().currency = c.balance;
     app::GameScene::didBackFromGameScene = c.fromGame;
     OpenMenu();
     EXPECT_FALSE(app::GameScene::didBackFromGameScene);
-    EXPECT_EQ(log.Count("Betting suggestion"), c.offered ? 1 : 0) << c.balance;
+    EXPECT_EQ(offered, c.offered ? 1 : 0) << c.balance;
   }
+}
+
+TEST_F(MainSceneTest, TheCheckinWindowOpensOnlyWhenTodayIsNotCollected) {
+  struct Case {
+    int status;
+    const char* answer;
+    bool shown;
+  };
+  const Case cases[] = {{200, R"({"checkIn":0,"days":2})", true},
+                        {200, R"({"checkIn":1,"days":3})", false},
+                        {500, "{}", false}};
+  for (const Case& c : cases) {
+    app::UserConfig::checkinToday = true;
+    Answer("new/checkIn/status", c.status, c.answer);
+    int shown = 0;
+    app::MenuHooks::checkinWindow = [&](app::MyScene& menu) {
+      EXPECT_NE(dynamic_cast<MainScene*>(&menu), nullptr);
+      ++shown;
+    };
+    size_t asked = SeenAt("new/checkIn/status").size();
+    OpenMenu();
+    ASSERT_TRUE(Until([&] { return SeenAt("new/checkIn/status").size() > asked; })) << c.answer;
+    Settle();
+    EXPECT_EQ(shown, c.shown ? 1 : 0) << c.answer;
+  }
+}
+
+TEST_F(MainSceneTest, TheSlotMachinePiecesComeFromTheMenusEntry) {
+  app::SlotMachineScene::onlinePieces.clear();
+  Answer("user_prop/get_slot_machine_reward_list", 200,
+         R"([{"propCode":"P1","name":"Headphones","state":"waiting","fragmentPrice":10,"maxFragmentNum":50,"currentFragmentNum":3},
+             {"propCode":"P2","name":"Card","state":"lottery","fragmentPrice":5,"maxFragmentNum":20,"currentFragmentNum":20}])");
+  OpenMenu();
+  ASSERT_TRUE(Until([] { return app::SlotMachineScene::onlinePieces.size() == 2; }));
+  EXPECT_EQ(app::SlotMachineScene::onlinePieces[0]->code, "P1");
+  EXPECT_EQ(app::SlotMachineScene::onlinePieces[1]->current, 20);
+  // A failed answer keeps the pieces the player last saw.
+  Answer("user_prop/get_slot_machine_reward_list", 500, "{}");
+  size_t asked = SeenAt("user_prop/get_slot_machine_reward_list").size();
+  OpenMenu();
+  ASSERT_TRUE(Until([&] { return SeenAt("user_prop/get_slot_machine_reward_list").size() > asked; }));
+  Settle();
+  EXPECT_EQ(app::SlotMachineScene::onlinePieces.size(), 2u);
+  app::SlotMachineScene::onlinePieces.clear();
 }
 
 TEST_F(MainSceneTest, BackAsksBeforeLeavingTheApp) {
@@ -149,6 +213,29 @@ TEST_F(MainSceneTest, FeatureButtonsChangeSceneByNameAndUnbuiltOnesOpenNothing) 
   Tap(menu->shopBtn);
   EXPECT_EQ(log.Count("Shop button tap"), 1);
   EXPECT_EQ(ActiveScene(), "ShopScene");
+}
+
+TEST_F(MainSceneTest, TheLotteryOpensFromTheMenuAndItsBackCountsForTheInterstitial) {
+  app::RegisterPrizeScenes();
+  app::RegisterMenuScenes();
+  // The menu's builder is wrapped to see the flag the lottery leaves for it.
+  bool flagOnReturn = false;
+  app::RootScene::RegisterScene("MainScene", [&](app::RootScene& from) {
+    flagOnReturn = app::MenuReturn::didBackWithAd;
+    from.ChangeScene<MainScene>("MainScene");
+  });
+  auto* menu = OpenMenu();
+  Frames(1);
+  Tap(menu->lotteryBtn);
+  ASSERT_EQ(ActiveScene(), "LotteryScene");
+  auto* lottery = Current<app::LotteryScene>();
+  ASSERT_NE(lottery, nullptr);
+  lottery->BackTap();
+  Frames(2);
+  EXPECT_EQ(ActiveScene(), "MainScene");
+  EXPECT_TRUE(flagOnReturn);
+  EXPECT_FALSE(app::MenuReturn::didBackWithAd);  // the menu took it
+  app::LotteryScene::onBackToMain = nullptr;
 }
 
 TEST_F(MainSceneTest, PlayOpensTheGameAndTheGameComesBackToTheMenu) {

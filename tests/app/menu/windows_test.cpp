@@ -6,7 +6,7 @@
 #include "app/frame/menu/promo_window.h"
 #include "app/frame/menu/rate_window.h"
 #include "app/frame/menu/settings_window.h"
-#include "tests/app/front_door/front_door_fixture.h"
+#include "tests/app/menu/front_door_fixture.h"
 
 namespace frontdoortest {
 namespace {

@@ -11,6 +11,7 @@
 #include "app/frame/global_settings.h"
 #include "app/frame/menu/main_scene.h"
 #include "app/frame/menu/preload_scene.h"
+#include "app/frame/menu_hooks.h"
 #include "app/frame/menu_return.h"
 #include "app/game/game_scene.h"
 #include "app/host/bridge.h"
@@ -29,6 +30,9 @@ class FrontDoorTest : public apptest::ClientTest {
     app::MainScene::didShowInvitationWindow = false;
     app::GameScene::didBackFromGameScene = false;
     app::MenuReturn::didBackWithAd = false;
+    app::MenuHooks::invitationWindow = nullptr;
+    app::MenuHooks::bettingSuggestion = nullptr;
+    app::MenuHooks::checkinWindow = nullptr;
     app::GlobalSettings::weaponIndex = 0;
     app::GlobalSettings::rate = 0;
     app::MessageMgr::only().SetupMessages({});

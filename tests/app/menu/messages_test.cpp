@@ -1,6 +1,6 @@
 // Server messages: the window's fitting, and the queue that advances only after each read.
 #include "app/notices/message_window.h"
-#include "tests/app/front_door/front_door_fixture.h"
+#include "tests/app/menu/front_door_fixture.h"
 
 namespace frontdoortest {
 namespace {

@@ -118,7 +118,8 @@ void OpenWhenTheMenuShows(const std::string& sceneName) {
     engine::FrameLoop::Current().RemoveHandler(handler);
     std::string name;
     name.swap(WaitingScene());
-    menu->ChangeScene(name);
+    // The menu itself was asked for: it is already here.
+    if (name != MainScene::kSceneName) menu->ChangeScene(name);
   });
 }
 

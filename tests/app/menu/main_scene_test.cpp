@@ -179,6 +179,32 @@ TEST_F(MainSceneTest, TheSlotMachinePiecesComeFromTheMenusEntry) {
   app::SlotMachineScene::onlinePieces.clear();
 }
 
+TEST_F(MainSceneTest, AFeatureSceneBackWithAdAsksForAnInterstitialAboutOneEntryInFifteen) {
+  // The presenter holds each ad, so every request the menu makes can be seen and closed.
+  app::Bridge::SetAdPresenter(true);
+  auto entries = [&](bool backWithAd, int count) {
+    int asked = 0;
+    for (int i = 0; i < count; ++i) {
+      app::MenuReturn::didBackWithAd = backWithAd;
+      OpenMenu();
+      EXPECT_FALSE(app::MenuReturn::didBackWithAd);
+      if (auto ad = app::Bridge::PendingAd()) {
+        EXPECT_EQ(ad->mode, app::Bridge::AdMode::InterstitialVideo);
+        app::Bridge::FinishAd(ad->id, true);
+        ++asked;
+      }
+    }
+    return asked;
+  };
+  engine::RandomGenerator::SetRunSeed(7);
+  int asked = entries(true, 90);
+  // One in 15 of 90 is 6; a menu that always or never asks is far outside.
+  EXPECT_GE(asked, 1);
+  EXPECT_LE(asked, 18);
+  EXPECT_EQ(entries(false, 30), 0);
+  app::Bridge::SetAdPresenter(false);
+}
+
 TEST_F(MainSceneTest, BackAsksBeforeLeavingTheApp) {
   auto* menu = OpenMenu();
   app::MyScene::BackButtonDidTap();

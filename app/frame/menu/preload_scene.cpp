@@ -141,7 +141,6 @@ void PreloadScene::LoginFailure() {
 
 void PreloadScene::AfterLogin() {
   const User& user = User::only();
-  Bridge::SetAdUserId(std::to_string(user.uid));
   auto& store = engine::KeyValueStore::Current();
   store.SetInt("uid", user.uid);
   store.SetInt("login_from", static_cast<int32_t>(user.from));

@@ -1,7 +1,7 @@
 #pragma once
 // The start-up scenes, the main menu and its windows on the real engine, headless on the
 // 1125 x 2436 reference screen, against a stand-in server on 127.0.0.1 and the real desktop
-// host.
+// host (with the real providers service behind its sign-ins).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,12 +19,15 @@
 #include "app/platform/qvgame.h"
 #include "common/config_blob.h"
 #include "tests/app/net/client_fixture.h"
+#include "tests/app/test_providers.h"
 
 namespace frontdoortest {
 
 class FrontDoorTest : public apptest::ClientTest {
  protected:
   void SetUp() override {
+    // The host's Google and Facebook sign-ins take their identity tokens from the providers.
+    apptest::UseTestProviders();
     ClientTest::SetUp();
     engine::Screen::SetSize({1125, 2436});
     app::MainScene::didShowInvitationWindow = false;

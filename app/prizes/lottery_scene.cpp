@@ -8,6 +8,7 @@
 #include "app/net/client.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"
+#include "app/platform/weak.h"
 #include "app/prizes/prize_ui.h"
 
 namespace app {
@@ -123,9 +124,9 @@ void LotteryScene::FreeTap() {
   if (mLockButtons) return;
   engine::Log::Info("Free button tap");
   mLockButtons = true;
-  std::weak_ptr<int> alive = mAlive;
+  Weak<LotteryScene> alive(this);
   Bridge::ShowAd(Bridge::AdMode::RewardVideo, "", [this, alive](bool success, Bridge::AdStatus, const std::string& msg) {
-    if (alive.expired()) return;
+    if (!alive) return;
     if (!success) {
       Toast::ShowToast("No more ads now!", 2.0f);
       mLockButtons = false;
@@ -140,9 +141,9 @@ void LotteryScene::FreeTap() {
 
 void LotteryScene::LotteryWithAd(bool isAd, const std::string& msg, std::function<void(bool)> callback) {
   animator->Play("Start", 0);
-  std::weak_ptr<int> alive = mAlive;
+  Weak<LotteryScene> alive(this);
   Client::only(GetMyBehaviour()).Lottery(isAd, msg, [this, alive, callback](bool success, int32_t amount) {
-    if (alive.expired()) return;
+    if (!alive) return;
     if (success) {
       UpdateButtons();
       const auto& list = UserConfig::lotteryList;

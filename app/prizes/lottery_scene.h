@@ -48,7 +48,6 @@ class LotteryScene : public MyScene {
  private:
   void SetButtonsEnabled(bool enabled);
   engine::Task StopLater(std::string stateName);
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/frame/currency_element.h"
 #include "app/net/client.h"
 #include "app/net/user.h"
+#include "app/platform/weak.h"
 #include "app/prizes/prize_ui.h"
 #include "app/ui/radius_image_element.h"
 
@@ -239,13 +240,13 @@ void PieceDetailScene::PlusTap() { UpdateCount(buyCount + 1); }
 
 void PieceDetailScene::BuyTap() {
   engine::Log::Info("Buy button tap");
-  std::weak_ptr<int> alive = mAlive;
+  Weak<PieceDetailScene> alive(this);
   std::shared_ptr<Piece> piece = currentPiece;
   int32_t count = buyCount;
   Client::only(GetMyBehaviour()).PieceBuy(piece->code.value_or(""), count, [this, alive, piece, count](bool ok) {
     if (!ok) return;
     piece->current += count;
-    if (alive.expired()) return;
+    if (!alive) return;
     ResetMaxBuyCount();
     UpdateCount(piece->current);
   });

@@ -48,7 +48,6 @@ class PieceDetailScene : public MyScene {
  private:
   bool Purchase() const;
   std::string TotalText() const;
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/prizes/piece_list_scene.h"
 
 #include "app/net/client.h"
+#include "app/platform/weak.h"
 #include "app/prizes/piece_detail_scene.h"
 #include "app/prizes/piece_draw_window.h"
 #include "app/prizes/prize_ui.h"
@@ -44,13 +45,13 @@ void PieceListScene::LoadUI() {
   grid->gridLayout->childAlignment = engine::TextAnchor::UpperCenter;
   grid->SetSize({411 * 2 + 100, rows > 0 ? rows * 786.0f - 81 : 0});
   grid->SetParent(content);
-  std::weak_ptr<int> alive = mAlive;
+  Weak<PieceListScene> alive(this);
   for (const auto& piece : pieces) {
     auto card = std::make_shared<PieceLargeElement>(*piece);
     std::weak_ptr<RootElement> weakCard = card;
     card->pieceAction = [this, alive, piece, weakCard] {
       auto c = std::static_pointer_cast<PieceLargeElement>(weakCard.lock());
-      if (!alive.expired() && c) CardTap(piece, c);
+      if (alive && c) CardTap(piece, c);
     };
     card->SetParent(*grid);
     cards.push_back(card);
@@ -78,13 +79,13 @@ void PieceListScene::CardTap(const std::shared_ptr<Piece>& piece, const std::sha
     ChangeScene("PieceDetailScene");
     return;
   }
-  std::weak_ptr<int> alive = mAlive;
+  Weak<PieceListScene> alive(this);
   std::weak_ptr<RootElement> weakCard = card;
   Client::only(GetMyBehaviour()).PieceDraw(piece->code.value_or(""), [this, alive, piece, weakCard](bool ok) {
     if (!ok) return;
     piece->status = Piece::Status::Progress;
     piece->current -= piece->max;
-    if (alive.expired()) return;
+    if (!alive) return;
     LoadWindow(std::make_shared<PieceDrawWindow>(*piece));
     if (auto c = std::static_pointer_cast<PieceLargeElement>(weakCard.lock())) c->UpdatePiece(*piece);
   });

@@ -26,7 +26,6 @@ class PieceListScene : public MyScene {
   void CardTap(const std::shared_ptr<Piece>& piece, const std::shared_ptr<PieceLargeElement>& card);
 
  private:
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 }  // namespace app

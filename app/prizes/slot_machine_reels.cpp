@@ -7,6 +7,7 @@
 #include "app/frame/currency_behaviour.h"
 #include "app/net/client.h"
 #include "app/net/web_image.h"
+#include "app/platform/weak.h"
 #include "app/prizes/big_win_currency_window.h"
 #include "app/prizes/slot_machine_scene.h"
 
@@ -98,9 +99,9 @@ void SlotMachineScene::DownloadImage(const std::string& url) {
     web->autoDelete = false;
     web->recordDownloads = false;  // the reels' pictures stay on disk
   }
-  std::weak_ptr<int> alive = mAlive;
+  Weak<SlotMachineScene> alive(this);
   web->SetAsyncImage(url, [this, alive, url](engine::TexturePtr texture) {
-    if (alive.expired() || !texture) return;
+    if (!alive || !texture) return;
     auto sprite = engine::Sprite::FromTexture(texture);
     sprite->SetName(url);
     spriteDict[url] = sprite;
@@ -168,9 +169,9 @@ void SlotMachineScene::UpdateSlotMachinePosition() {
 
 void SlotMachineScene::FetchSlotMachine() {
   startFetchTrigger = true;
-  std::weak_ptr<int> alive = mAlive;
+  Weak<SlotMachineScene> alive(this);
   Client::only(GetMyBehaviour()).SlotMachineGo([this, alive](bool success, std::string code, int32_t num) {
-    if (alive.expired()) return;
+    if (!alive) return;
     if (success) {
       ApplyResult(code, num);
     } else {

@@ -7,6 +7,7 @@
 #include "app/frame/toast.h"
 #include "app/host/bridge.h"
 #include "app/net/client.h"
+#include "app/platform/weak.h"
 #include "app/prizes/big_win_currency_window.h"
 #include "app/prizes/piece_detail_scene.h"
 #include "app/prizes/piece_element.h"
@@ -146,12 +147,12 @@ void SlotMachineScene::LoadUI() {
     hand->SetParent(*canvas);
   }
 
-  std::weak_ptr<int> alive = mAlive;
+  Weak<SlotMachineScene> alive(this);
   if (!onlinePieces.empty()) {
     BuildFromOnlinePieces();
     piecesDidLoad = true;
     Client::only(GetMyBehaviour()).SlotMachineInfo([this, alive](bool success, std::optional<std::vector<Piece>> list) {
-      if (alive.expired() || !success || !list) return;
+      if (!alive || !success || !list) return;
       std::vector<PiecePtr> fresh;
       for (auto& p : *list) fresh.push_back(std::make_shared<Piece>(p));
       bool rebuild = fresh.size() != onlinePieces.size();
@@ -162,7 +163,7 @@ void SlotMachineScene::LoadUI() {
     });
   } else {
     Client::only(GetMyBehaviour()).SlotMachineInfo([this, alive](bool success, std::optional<std::vector<Piece>> list) {
-      if (alive.expired() || !success || !list) return;
+      if (!alive || !success || !list) return;
       onlinePieces.clear();
       for (auto& p : *list) onlinePieces.push_back(std::make_shared<Piece>(p));
       BuildFromOnlinePieces();
@@ -223,9 +224,9 @@ void SlotMachineScene::AdTap() {
     RunSlotMachine();
     return;
   }
-  std::weak_ptr<int> alive = mAlive;
+  Weak<SlotMachineScene> alive(this);
   Bridge::ShowAd(Bridge::AdMode::RewardVideo, "", [this, alive](bool success, Bridge::AdStatus, const std::string&) {
-    if (alive.expired()) return;
+    if (!alive) return;
     if (success) {
       Cooldown::only().SlotMachineReset();
       RunSlotMachine();
@@ -269,11 +270,11 @@ void SlotMachineScene::ConfigPiecesBubble() {
   pieceContainer->RemoveAllChildren();
   pieceElements.clear();
   pieceMargin = (pieceContainerSize - pieceSize.x * maxPieceCount) / (maxPieceCount + 1);
-  std::weak_ptr<int> alive = mAlive;
+  Weak<SlotMachineScene> alive(this);
   for (auto& piece : entries) {
     auto bubble = std::make_shared<PieceElement>(*piece);
     bubble->onClick().AddListener([this, alive, piece] {
-      if (alive.expired()) return;
+      if (!alive) return;
       PieceDetailScene::currentPiece = piece;
       PieceDetailScene::currentFrom = kSceneName;
       ChangeScene("PieceDetailScene");
@@ -291,7 +292,7 @@ void SlotMachineScene::ConfigPiecesBubble() {
   if (!mScrollBound) {
     mScrollBound = true;
     scrollView->scrollRect->onValueChanged().AddListener([this, alive](engine::Vec2 v) {
-      if (!alive.expired()) ScrollValueChanged(v);
+      if (alive) ScrollValueChanged(v);
     });
   }
   UpdatePiecesBubblePosition(start * 500000);

@@ -133,7 +133,6 @@ class SlotMachineScene : public MyScene {
   // Copies of the online list, doubled until more than maxPieceCount.
   std::vector<PiecePtr> BubbleEntries() const;
   bool mScrollBound = false;
-  std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 };
 
 }  // namespace app

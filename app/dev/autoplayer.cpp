@@ -160,7 +160,8 @@ void SignIn(PreloadScene& preload) {
 void Menu(MainScene& menu) {
   State& s = S();
   if (auto window = menu.container->FrontWindow()) {
-    for (const char* close : {"OK", "Close", "Cancel Button"})
+    // Closed where it can be (the invitation window's OK enters a code); the check-in has no close: collect.
+    for (const char* close : {"Close", "Cancel Button", "OK", "Collect"})
       if (TapButton(*window, close)) {
         s.wait = 40;
         return;

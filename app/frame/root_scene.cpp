@@ -154,6 +154,8 @@ RootScene* RootScene::GetCurrentSceneScript() {
   return nullptr;
 }
 
+bool RootScene::IsClosing() const { return scene() && scene() != Scenes().activeScene(); }
+
 void RootScene::ShowWindow(const WindowPtr& window) {
   if (auto* s = GetCurrentSceneScript()) s->LoadWindow(window);
 }
@@ -163,7 +165,17 @@ void RootScene::DismissWindow(const WindowPtr& window) {
 }
 
 void RootScene::LoadWindow(const WindowPtr& window) {
-  if (container) container->LoadWindow(window);
+  if (!container) return;
+  // A scene already left (it unloads asynchronously) may still get a late answer that opens a
+  // window. Its nodes were made in the scene now showing: they go at once, or they would
+  // linger there unparented, and the window hung on the dying canvas would never be freed.
+  if (IsClosing()) {
+    engine::Log::Info("Window " + (window ? window->name() : std::string("(none)")) + " not opened: " +
+                      scene()->name() + " is closing");
+    if (window && window->gameObject) window->gameObject->DestroyNow();
+    return;
+  }
+  container->LoadWindow(window);
 }
 
 void RootScene::UnloadWindow(const WindowPtr& window) {

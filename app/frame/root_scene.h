@@ -98,6 +98,8 @@ class RootScene : public engine::Component {
 
   // The first root node of the active scene carrying a scene script, or null.
   static RootScene* GetCurrentSceneScript();
+  // True once another scene has become the active one: this one is unloading.
+  bool IsClosing() const;
   static void ShowWindow(const WindowPtr& window);
   static void DismissWindow(const WindowPtr& window);
   void LoadWindow(const WindowPtr& window);

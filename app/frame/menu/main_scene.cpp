@@ -164,7 +164,7 @@ void MainScene::RefreshFromServer() {
     if (ok) UserConfig::universalCurrency = amount;
   });
   client.CheckinStatus([this, alive](bool ok) {
-    if (ok && alive && !UserConfig::checkinToday) ShowCheckinWindow();
+    if (ok && alive && !IsClosing() && !UserConfig::checkinToday) ShowCheckinWindow();
   });
   client.BettingStatus(-1, [](bool, std::shared_ptr<BettingPool>) {});
   client.MessagesList(1, 100, [alive](bool ok, std::optional<std::vector<Message>> messages) {

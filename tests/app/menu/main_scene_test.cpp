@@ -1,4 +1,7 @@
 // The main menu: which buttons exist, what it does on entry, and leaving the app.
+#include <chrono>
+#include <thread>
+
 #include "app/frame/menu/quit_window.h"
 #include "app/frame/menu/splash_scene.h"
 #include "app/prizes/lottery_scene.h"
@@ -262,6 +265,44 @@ TEST_F(MainSceneTest, TheLotteryOpensFromTheMenuAndItsBackCountsForTheInterstiti
   EXPECT_TRUE(flagOnReturn);
   EXPECT_FALSE(app::MenuReturn::didBackWithAd);  // the menu took it
   app::LotteryScene::onBackToMain = nullptr;
+}
+
+// The check-in status may come back after the player has already tapped Play: the menu is
+// unloading then, and a window opened on it would hang, unparented, in the game scene.
+TEST_F(MainSceneTest, ACheckinAnswerAfterLeavingTheMenuOpensNoWindow) {
+  app::UserConfig::checkinToday = false;
+  Answer("new/checkIn/status", 200, R"({"checkIn":0,"days":2})");
+  int built = 0;
+  app::MenuHooks::checkinWindow = [&](app::MyScene&) { ++built; };
+  HoldAnswersAt("new/checkIn/status", true);
+  auto* menu = OpenMenu();
+  ASSERT_TRUE(Until([&] { return !SeenAt("new/checkIn/status").empty(); }));
+  // Play in this frame; the answer lands at the start of the next, while the menu still unloads.
+  menu->ChangeScene<app::GameScene>("GameScene");
+  ASSERT_EQ(ActiveScene(), "GameScene");
+  size_t rootNodes = scenes().activeScene()->rootNodes().size();
+  HoldAnswersAt("new/checkIn/status", false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Settle();
+  EXPECT_EQ(built, 0);
+  EXPECT_EQ(scenes().activeScene()->rootNodes().size(), rootNodes);
+}
+
+// Whatever still asks a left scene for a window gets none, and the window's nodes go with it.
+TEST_F(MainSceneTest, AWindowForASceneAlreadyLeftIsDestroyedAtOnce) {
+  auto* menu = OpenMenu();
+  EXPECT_FALSE(menu->IsClosing());
+  menu->ChangeScene<app::GameScene>("GameScene");  // the menu unloads at the end of the frame
+  ASSERT_EQ(ActiveScene(), "GameScene");
+  ASSERT_TRUE(menu->IsClosing());
+  size_t rootNodes = scenes().activeScene()->rootNodes().size();
+  auto late = std::make_shared<app::QuitWindow>("Leave?");
+  std::weak_ptr<app::QuitWindow> gone = late;
+  menu->LoadWindow(late);
+  EXPECT_TRUE(late->gameObject->destroyed());
+  late.reset();
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(scenes().activeScene()->rootNodes().size(), rootNodes);
 }
 
 TEST_F(MainSceneTest, PlayOpensTheGameAndTheGameComesBackToTheMenu) {

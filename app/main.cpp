@@ -20,7 +20,10 @@
 #include "app/net/client.h"
 #include "app/net/session_hash.h"
 #include "app/game/weapon_scenes.h"
+#include "app/notices/message_mgr.h"
+#include "app/prizes/betting_entry.h"
 #include "app/prizes/checkin_entry.h"
+#include "app/prizes/prize_hooks.h"
 #include "app/prizes/prize_scenes.h"
 #include "app/shop/invite_scenes.h"
 #include "app/shop/shop_scenes.h"
@@ -118,6 +121,9 @@ int main(int argc, char** argv) {
   app::RegisterWeaponScenes();
   app::RegisterInviteScenes();
   app::RegisterCheckinWindow();
+  app::RegisterBettingSuggestion();
+  // The betting scene's lucky-number result goes through the messages' own window.
+  app::PrizeHooks::showMessage = [](const app::Message& m) { app::MessageMgr::only().ShowMessageWindow(m); };
   app::RegisterShopScenes();
   app::RegisterMenuScenes();
   const auto& scripts = app::dev::StartScripts();

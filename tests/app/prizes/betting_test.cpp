@@ -4,9 +4,13 @@
 #include "app/frame/toast.h"
 #include "app/net/session_config.h"
 #include "app/net/user.h"
+#include "app/frame/cooldown.h"
+#include "app/frame/go_betting_window.h"
+#include "app/frame/menu_hooks.h"
 #include "app/prizes/bet_guide_window.h"
 #include "app/prizes/bet_history_element.h"
 #include "app/prizes/bet_history_window.h"
+#include "app/prizes/betting_entry.h"
 #include "app/prizes/betting_scene.h"
 #include "app/prizes/join_window.h"
 #include "app/prizes/prize_hooks.h"
@@ -423,6 +427,40 @@ TEST_F(BettingTest, TheGuideIsInTheDevicesLanguageWithEnglishForAnyOther) {
     Frames(30);
     Shot(std::string("bet_guide_") + c.device);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class MenuLike : public MyScene {};
+
+// The menu's suggestion after a game, as the prizes room fills it.
+TEST_F(BettingTest, TheMenusSuggestionMarksTodaysOfferTakenOnlyWhenAcceptedAndOpensTheScene) {
+  RegisterBettingSuggestion();
+  ASSERT_TRUE(MenuHooks::bettingSuggestion);
+  auto* menu = Open<MenuLike>("MainScene");
+  ASSERT_TRUE(Cooldown::only().IsLukcyNumberGameCooldown());
+
+  MenuHooks::bettingSuggestion(*menu);
+  Frames(30);
+  auto refused = Front<GoBettingWindow>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->from(), GoBettingWindow::From::Main);
+  refused->CloseTap();
+  Frames(2);
+  EXPECT_FALSE(Front<GoBettingWindow>());
+  EXPECT_TRUE(Cooldown::only().IsLukcyNumberGameCooldown()) << "closing takes nothing";
+
+  MenuHooks::bettingSuggestion(*menu);
+  Frames(30);
+  auto accepted = Front<GoBettingWindow>();
+  ASSERT_TRUE(accepted);
+  accepted->MoreTap();
+  Frames(2);
+  EXPECT_FALSE(Cooldown::only().IsLukcyNumberGameCooldown());
+  EXPECT_EQ(scenes().activeScene()->name(), BettingScene::kSceneName);
+  MenuHooks::bettingSuggestion = nullptr;
 }
 
 }  // namespace

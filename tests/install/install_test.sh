@@ -27,7 +27,10 @@ for f in bin/woodspin bin/woodspin-server share/applications/woodspin.desktop \
          share/woodspin/assets/Fonts/Arial.ttf share/woodspin/server.example.json; do
   [ -e "$prefix/$f" ] || fail "missing $f"
 done
-if [ -e "$build/providers" ]; then [ -x "$prefix/bin/woodspin-providers" ] || fail "missing woodspin-providers"; fi
+if [ -e "$build/providers" ]; then
+  [ -x "$prefix/bin/woodspin-providers" ] || fail "missing woodspin-providers"
+  [ -e "$prefix/share/woodspin/providers.example.json" ] || fail "missing providers.example.json"
+fi
 ls "$prefix"/lib*/libqvgame.so.* >/dev/null 2>&1 || fail "missing libqvgame"
 # The game's host library is the installed one, found from the game's own folder.
 ldd "$prefix/bin/woodspin" | grep libqvgame | grep -qF "$prefix/" || fail "libqvgame not taken from the prefix: $(ldd "$prefix/bin/woodspin" | grep qvgame)"

@@ -53,7 +53,7 @@ if grep -q "Not found" "$work/game.log"; then fail "assets missing: $(grep 'Not 
 "$prefix/bin/woodspin-server" serve --port 0 --data "$work/server-data" >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
 url=""
-for _ in $(seq 1 200); do
+for _ in $(seq 1 1200); do  # up to a minute: the suite runs many servers at once
   url=$(sed -n 's|^listening on \(http://[0-9.]*:[0-9]*/\)$|\1|p' "$work/server.out")
   [ -n "$url" ] && break
   sleep 0.05
@@ -61,7 +61,7 @@ done
 [ -n "$url" ] || fail "server did not start: $(cat "$work/server.err")"
 /usr/bin/python3 - "$url" <<'PY' || fail "request failed: $(cat "$work/server.err")"
 import json, sys, time, urllib.request
-for _ in range(100):
+for _ in range(600):
     try:
         with urllib.request.urlopen(sys.argv[1] + "readyz", timeout=5) as r:
             if r.status == 200 and json.load(r) == {"status": "ready"}:

@@ -103,6 +103,9 @@ class PrizesTest : public apptest::ClientTest {
       loop().RunHeadlessFrames(1);
     }
   }
+  // A few more frames, each after the answers to the last one (not flat out as for a client
+  // test: there a slow machine could leave an answer for later).
+  void Settle(int frames = 20) { Frames(frames); }
   void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
   std::string ActiveScene() { return scenes().activeScene() ? scenes().activeScene()->name() : ""; }
   std::string FrontWindow() {

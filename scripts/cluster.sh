@@ -96,7 +96,7 @@ for i in $(seq 1 "$instances"); do
     >"$dir/instance$i.out" 2>"$dir/instance$i.log" &
   pids+=($!)
   url=""
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     url=$(sed -n 's|^listening on http://\([0-9.]*:[0-9]*\)/$|\1|p' "$dir/instance$i.out" | head -n 1)
     [ -n "$url" ] && break
     kill -0 "${pids[-1]}" 2>/dev/null || break
@@ -105,7 +105,7 @@ for i in $(seq 1 "$instances"); do
   [ -n "$url" ] || { echo "cluster.sh: instance $i did not start:" >&2; cat "$dir/instance$i.log" >&2; exit 1; }
   # It listens before its store is open: wait until it says it is ready.
   ready=0
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     status=$( (exec 3<>"/dev/tcp/${url%:*}/${url##*:}" && printf 'GET /readyz HTTP/1.0\r\n\r\n' >&3 && timeout 2 head -n 1 <&3) 2>/dev/null || true)
     case "$status" in *" 200 "*) ready=1 ;; esac
     [ "$ready" = 1 ] && break
@@ -137,6 +137,8 @@ defaults
   timeout client 30s
   timeout server 30s
   timeout http-request 10s
+  # A loaded machine can be slow to answer the checks; a slow answer is not a dead instance.
+  timeout check 5s
   option forwardfor
 frontend game
   $bind
@@ -156,7 +158,8 @@ $backends
 CFG
 haproxy -f "$dir/haproxy.cfg" -db >"$dir/haproxy.log" 2>&1 &
 pids+=($!)
-# The URL is printed only once the proxy answers (a loaded machine is slow to start it). The
+# The URL is printed only once the proxy answers (a loaded machine is slow to start it: each
+# wait here allows a minute, and ends at once when the process it waits for has gone). The
 # proxy answers its own check URI itself: a connection alone could reach some other program that
 # holds the port, while HAProxy, unable to bind it, is on its way out.
 proxy_answers() {
@@ -168,7 +171,7 @@ proxy_answers() {
   fi
 }
 listening=0
-for _ in $(seq 1 200); do
+for _ in $(seq 1 1200); do
   kill -0 "${pids[-1]}" 2>/dev/null || break
   if proxy_answers; then listening=1; break; fi
   sleep 0.05

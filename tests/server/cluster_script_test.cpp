@@ -88,6 +88,7 @@ TEST(ClusterScriptTest, PrintsOneUrlThatServesAndStopsEverythingOnExit) {
   // Signed GETs through the proxy, answered by both instances in turn.
   httplib::Client http("127.0.0.1", port);
   http.set_url_encode(false);
+  http.set_read_timeout(30, 0);
   const std::string salt = server::DevelopmentSettings().getSalts.front();
   std::set<std::string> ids;
   for (int i = 0; i < 4; ++i) {

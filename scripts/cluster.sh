@@ -92,6 +92,9 @@ grep -q "$dir/pg" "$dir/server.json" || { echo "cluster.sh: cannot set the store
 
 backends=""
 for i in $(seq 1 "$instances"); do
+  # The background job opens its own files later, maybe after the first look at them below.
+  : >"$dir/instance$i.out"
+  : >"$dir/instance$i.log"
   "$server" serve --port 0 --listen 127.0.0.1 --data "$dir/data" --settings "$dir/server.json" \
     >"$dir/instance$i.out" 2>"$dir/instance$i.log" &
   pids+=($!)

@@ -34,6 +34,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+: >"$out/runs/server.log"  # before the server opens it: the wait below reads it at once
 build/server/woodspin-server serve --port 0 --listen 127.0.0.1 --data "$out/runs/server" >"$out/runs/server.log" 2>&1 &
 server_pid=$!
 url=""

@@ -33,6 +33,7 @@ fi
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=opengl
 export XDG_DATA_HOME="$out/data" XDG_CONFIG_HOME="$out/config"
 
+: >"$out/server.log"  # before the server opens it: the wait below reads it at once
 "$B/server/woodspin-server" serve --port 0 --listen 127.0.0.1 --data "$out/server" >"$out/server.log" 2>&1 &
 pids+=($!)
 url=""

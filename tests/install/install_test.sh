@@ -50,6 +50,7 @@ if grep -q "Not found" "$work/game.log"; then fail "assets missing: $(grep 'Not 
 [ -s "$work/shot.png" ] || fail "no screenshot"
 
 # The server: one request, then a graceful stop.
+: >"$work/server.out"  # before the server opens it: the wait below reads it at once
 "$prefix/bin/woodspin-server" serve --port 0 --data "$work/server-data" >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
 url=""

@@ -1,30 +1,16 @@
 #include "providers/settings.h"
 
 #include "common/json_text.h"
+#include "common/settings_reader.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace providers {
 namespace {
 
 using common::Json;
-
-[[noreturn]] void Bad(const std::string& where, const std::string& what) {
-  throw std::runtime_error("providers settings: " + where + " " + what);
-}
-
-template <typename T>
-void Read(const Json& object, const char* name, T& out, const std::string& where) {
-  auto it = object.find(name);
-  if (it == object.end() || it->is_null()) return;
-  try {
-    out = it->get<T>();
-  } catch (const Json::exception&) {
-    Bad(where + "." + name, "has the wrong type");
-  }
-}
+using common::settings::Bad;
+using common::settings::Read;
 
 common::SigningKey PrivateKey(const Json& object, const std::string& where) {
   std::string pem, error;
@@ -34,12 +20,7 @@ common::SigningKey PrivateKey(const Json& object, const std::string& where) {
   return *key;
 }
 
-}  // namespace
-
-Settings ParseSettings(std::string_view jsonText) {
-  std::optional<Json> parsed = common::ParseJson(jsonText);
-  if (!parsed || !parsed->is_object()) throw std::runtime_error("providers settings: not a JSON object");
-  const Json& j = *parsed;
+Settings FromObject(const Json& j) {
   Settings s;
   Read(j, "listen", s.listen, "");
   Read(j, "port", s.port, "");
@@ -68,12 +49,14 @@ Settings ParseSettings(std::string_view jsonText) {
   return s;
 }
 
+}  // namespace
+
+Settings ParseSettings(std::string_view jsonText) {
+  return common::settings::ParseObject<Settings>("providers settings: ", jsonText, FromObject);
+}
+
 Settings LoadSettingsFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("providers settings: cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseSettings(text.str());
+  return ParseSettings(common::settings::FileText("providers settings: ", path));
 }
 
 Settings DevelopmentSettings() { return ParseSettings(DevelopmentSettingsJson()); }

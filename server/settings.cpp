@@ -1,37 +1,16 @@
 #include "server/settings.h"
 
-#include <fstream>
-#include <sstream>
+#include "common/settings_reader.h"
+
 #include <stdexcept>
 
 namespace server {
 namespace {
 
 using common::Json;
-
-[[noreturn]] void Bad(const std::string& where, const std::string& what) {
-  throw std::runtime_error("settings: " + where + " " + what);
-}
-
-// Reads `name` of `object` into `out` when present, checking its JSON type.
-template <typename T>
-void Read(const Json& object, const char* name, T& out, const std::string& where) {
-  auto it = object.find(name);
-  if (it == object.end() || it->is_null()) return;
-  try {
-    out = it->get<T>();
-  } catch (const Json::exception&) {
-    Bad(where + "." + name, "has the wrong type");
-  }
-}
-
-const Json& Section(const Json& object, const char* name, const std::string& where) {
-  static const Json kEmpty = Json::object();
-  auto it = object.find(name);
-  if (it == object.end()) return kEmpty;
-  if (!it->is_object()) Bad(where + "." + name, "is not an object");
-  return *it;
-}
+using common::settings::Bad;
+using common::settings::Read;
+using common::settings::Section;
 
 void RequirePositive(std::int64_t value, const std::string& where) {
   if (value <= 0) Bad(where, "must be above 0");
@@ -241,12 +220,7 @@ void ReadPromotion(const Json& p, Promotion& out) {
   CheckUrl(out.picture, w + ".picture");
 }
 
-}  // namespace
-
-Settings ParseSettings(std::string_view jsonText) {
-  std::optional<Json> parsed = common::ParseJson(jsonText);
-  if (!parsed || !parsed->is_object()) throw std::runtime_error("settings: not a JSON object");
-  const Json& j = *parsed;
+Settings FromObject(const Json& j) {
   Settings s;
   Read(j, "listen", s.listen, "");
   Read(j, "port", s.port, "");
@@ -298,12 +272,14 @@ Settings ParseSettings(std::string_view jsonText) {
   return s;
 }
 
+}  // namespace
+
+Settings ParseSettings(std::string_view jsonText) {
+  return common::settings::ParseObject<Settings>("settings: ", jsonText, FromObject);
+}
+
 Settings LoadSettingsFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("settings: cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseSettings(text.str());
+  return ParseSettings(common::settings::FileText("settings: ", path));
 }
 
 Settings DevelopmentSettings() { return ParseSettings(DevelopmentSettingsJson()); }

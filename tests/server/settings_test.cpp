@@ -87,4 +87,37 @@ TEST(ServerSettings, RefusesBadValues) {
   }
 }
 
+// What `parse` throws, or "" when it does not.
+template <class Parse>
+std::string ErrorOf(Parse parse) {
+  try {
+    parse();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// An operator reads which member is wrong, and in which program's settings.
+TEST(ServerSettings, ErrorsNameTheMemberAndTheProgram) {
+  struct Case {
+    std::string (*parse)(const std::string&);
+    std::string text;
+    std::string message;
+  };
+  auto server = [](const std::string& t) { return ErrorOf([&] { server::ParseSettings(t); }); };
+  auto providers = [](const std::string& t) { return ErrorOf([&] { providers::ParseSettings(t); }); };
+  const Case cases[] = {
+      {server, "[]", "settings: not a JSON object"},
+      {server, R"({"port":"80"})", "settings: .port has the wrong type"},
+      {server, R"({"economy":{"checkin":{"rewards":[1,2,3]}}})", "settings: economy.checkin.rewards must hold seven amounts"},
+      {server, R"({"store":7})", "settings: .store is not an object"},
+      {providers, "nonsense", "providers settings: not a JSON object"},
+      {providers, R"({"port":70000})", "providers settings: port is out of range"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.parse(c.text), c.message) << c.text;
+  EXPECT_EQ(ErrorOf([] { server::LoadSettingsFile("/nonexistent/woodspin.json"); }),
+            "settings: cannot read /nonexistent/woodspin.json");
+}
+
 }  // namespace

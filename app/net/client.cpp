@@ -2,9 +2,13 @@
 
 #include "app/host/bridge.h"
 #include "app/net/net_hooks.h"
+#include "app/net/repeat_spacing.h"
 #include "app/net/report_mgr.h"
 #include "app/net/user.h"
 #include "app/platform/weak.h"
+
+#include <chrono>
+#include <thread>
 
 namespace app {
 
@@ -182,6 +186,25 @@ engine::Task Client::Post(std::string path, bool encrypt, Json data, AnswerCallb
   std::optional<std::string> buildError;
   if (!data.is_object()) data = Json::object();
   if (encrypt) {
+    const std::string sameness = path + "\n" + CompactJson(data);
+    if (RepeatSpacing::only().SentIn(sameness, engine::Clock::Wall().UnixSeconds())) {
+      engine::Log::Info("Request: " + target + " waits for the next second: the same request was just sent");
+      const int64_t second = engine::Clock::Wall().UnixSeconds();
+      const auto started = std::chrono::steady_clock::now();
+      // At most a little over a second, whatever the clock does (a test's clock may stand still).
+      auto nextSecond = [second, started] {
+        return engine::Clock::Wall().UnixSeconds() != second ||
+               std::chrono::steady_clock::now() - started > std::chrono::milliseconds(1100);
+      };
+      if (engine::Engine::Get().frameLoop().repeatable()) {
+        // Game time waits for requests in a repeatable run, so the wait costs no frames.
+        while (!nextSecond()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      } else {
+        engine::WaitUntil untilThen{nextSecond};
+        co_await std::move(untilThen);
+      }
+    }
+    RepeatSpacing::only().Mark(sameness, engine::Clock::Wall().UnixSeconds());
     Json common = CommonParameters();
     std::string requestKey = common::RequestKeyFor(engine::Clock::Wall().UnixSeconds());
     std::optional<common::RsaKey> serverKey;

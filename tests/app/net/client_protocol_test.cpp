@@ -57,6 +57,39 @@ TEST_F(ProtocolTest, EncryptedPostCarriesCommonParametersAndSealedFields) {
   EXPECT_EQ(common::CompactJson(opened->data), R"({"rewardType":"check_in","rewardParam":{"isAd":false}})");
 }
 
+// The same encrypted request twice within one second would be the same bytes, which the
+// server takes for a replay: the second goes out in the next second, with its own stamp and key.
+TEST_F(ProtocolTest, TheSameEncryptedRequestTwiceInOneSecondWaitsForTheNext) {
+  KnowServerKey();
+  app::User::only().uid = 42;
+  Answer("reward/real_time_reward", 200, R"({"variation":5,"currentAmount":105})");
+  int answered = 0;
+  client().Checkin(false, [&](bool ok, int32_t) { answered += ok; });
+  client().Checkin(false, [&](bool ok, int32_t) { answered += ok; });
+  ASSERT_TRUE(Until([&] { return answered == 1; }));
+  Settle(5);
+  EXPECT_EQ(SeenAt("reward/real_time_reward").size(), 1u) << "the repeat waits while the second lasts";
+  clock->Advance(1);
+  ASSERT_TRUE(Until([&] { return answered == 2; }));
+
+  auto seen = SeenAt("reward/real_time_reward");
+  ASSERT_EQ(seen.size(), 2u);
+  std::vector<int64_t> stamps;
+  for (const auto& request : seen) {
+    Json body = *common::ParseJson(request.body);
+    auto opened = common::OpenEnvelope(body, ServerKey());
+    ASSERT_TRUE(opened);
+    stamps.push_back(body["ts"].get<int64_t>());
+    EXPECT_EQ(opened->requestKey, common::RequestKeyFor(stamps.back()));
+    EXPECT_EQ(common::CompactJson(opened->data), R"({"rewardType":"check_in","rewardParam":{"isAd":false}})");
+  }
+  EXPECT_EQ(stamps, (std::vector<int64_t>{1'700'000'000, 1'700'000'001}));
+
+  // Different requests in one second do not wait for each other.
+  client().Checkin(true, [&](bool ok, int32_t) { answered += ok; });
+  ASSERT_TRUE(Until([&] { return answered == 3; }));
+}
+
 TEST_F(ProtocolTest, EncryptedPostWithoutFieldsOrWithoutKey) {
   // No fields: empty cipher, key still sent.
   KnowServerKey();
@@ -204,6 +237,7 @@ TEST_F(ProtocolTest, ErrorReportContents) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.body);
     Answer("feedback", c.status, c.body);
+    clock->Advance(1);  // the same feedback again, a second later
     size_t before = SeenAt("app/event").size();
     bool called = false;
     client().Feedback("x", [&](bool ok) {
@@ -211,6 +245,7 @@ TEST_F(ProtocolTest, ErrorReportContents) {
       called = true;
     });
     ASSERT_TRUE(Until([&] { return called; }));
+    if (c.reported) Until([&] { return SeenAt("app/event").size() > before; });
     Settle();
     auto events = SeenAt("app/event");
     ASSERT_EQ(events.size(), before + (c.reported ? 1 : 0));

@@ -206,6 +206,7 @@ TEST_F(SlotMachineTest, AnEarlyAnswerStopsAtFrame360AndEachOutcomeShowsItsRows) 
                         Case{"nothing", R"({"propCode":"null","propNum":0})"}}) {
     SCOPED_TRACE(k.name);
     Answer(kSpin, 200, k.answer);
+    clock->Advance(10);  // a spin takes seconds: the same spin request is never sent twice in one second
     if (!machine) {
       OpenMachine();
     } else {

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -56,20 +57,31 @@ bool PixelsOf(SDL_Surface* loaded, int& w, int& h, std::vector<uint8_t>& px) {
   return true;
 }
 
-// Width and height from a PNG file's header; false for anything else.
-bool PngSize(const std::filesystem::path& file, int& w, int& h) {
+// Width and height from a PNG file's header, and whether its colour type leaves no room for
+// transparency (grey or RGB without a tRNS chunk); false for anything but a PNG.
+bool PngHeader(const std::filesystem::path& file, int& w, int& h, bool& opaque) {
   std::ifstream in(file, std::ios::binary);
-  unsigned char b[24];
+  unsigned char b[33];
   if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
-  auto be = [&b](int o) {
-    return (uint32_t{b[o]} << 24) | (uint32_t{b[o + 1]} << 16) | (uint32_t{b[o + 2]} << 8) | uint32_t{b[o + 3]};
+  auto be = [](const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
   };
-  uint32_t pw = be(16), ph = be(20);
+  uint32_t pw = be(b + 16), ph = be(b + 20);
   if (pw == 0 || ph == 0 || pw > 16384 || ph > 16384) return false;
   w = static_cast<int>(pw);
   h = static_cast<int>(ph);
+  const unsigned char colourType = b[25];
+  opaque = colourType == 0 || colourType == 2;
+  // A tRNS chunk comes before the first IDAT; walk the chunk headers up to it.
+  unsigned char c[8];
+  while (opaque && in.read(reinterpret_cast<char*>(c), sizeof c)) {
+    if (std::memcmp(c + 4, "IDAT", 4) == 0) break;
+    if (std::memcmp(c + 4, "tRNS", 4) == 0) opaque = false;
+    in.seekg(static_cast<std::streamoff>(be(c)) + 4, std::ios::cur);
+  }
+  if (!in) opaque = false;  // cut short: let the pixels tell
   return true;
 }
 
@@ -84,6 +96,47 @@ bool Texture::Decode(std::vector<uint8_t>& out) const {
   int w = 0, h = 0;
   SDL_Surface* s = mEncoded ? LoadEncoded(*mEncoded) : IMG_Load(mFile.c_str());
   return PixelsOf(s, w, h, out) && w == mWidth && h == mHeight;
+}
+
+bool Texture::DecodeRows(const RowSink& sink) const {
+  SDL_Surface* s = mEncoded ? LoadEncoded(*mEncoded) : IMG_Load(mFile.c_str());
+  if (!s) return false;
+  if (s->w != mWidth || s->h != mHeight) {
+    SDL_FreeSurface(s);
+    return false;
+  }
+  const Uint32 format = s->format->format;
+  if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_ISPIXELFORMAT_FOURCC(format) || SDL_HasColorKey(s)) {
+    // Palettes and colour keys take SDL's whole-surface conversion.
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!PixelsOf(s, w, h, px)) return false;
+    sink(0, h, px.data());
+    return true;
+  }
+  SDL_LockSurface(s);
+  const auto* src = static_cast<const uint8_t*>(s->pixels);
+  if (format == SDL_PIXELFORMAT_RGBA32 && s->pitch == mWidth * 4) {
+    sink(0, mHeight, src);
+  } else {
+    // Converted a band at a time: the decoded file is the only whole copy.
+    constexpr int kBand = 64;
+    std::vector<uint8_t> band(static_cast<size_t>(mWidth) * kBand * 4);
+    for (int y = 0; y < mHeight; y += kBand) {
+      int n = std::min(kBand, mHeight - y);
+      SDL_ConvertPixels(mWidth, n, format, src + static_cast<size_t>(y) * s->pitch, s->pitch,
+                        SDL_PIXELFORMAT_RGBA32, band.data(), mWidth * 4);
+      sink(y, n, band.data());
+    }
+  }
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+void Texture::ReadRows(const RowSink& sink) const {
+  if (!mResident && DecodeRows(sink)) return;
+  sink(0, mHeight, rgba().data());  // resident, or unreadable (logged, blank)
 }
 
 void Texture::Reload() const {
@@ -118,7 +171,8 @@ void Texture::ReleasePixels() const {
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
   int w = 0, h = 0;
-  if (PngSize(file, w, h)) {
+  bool opaque = false;
+  if (PngHeader(file, w, h, opaque)) {
     // Decoded on first use (a draw, a hit test, an outline); a screen that is never drawn
     // (headless runs) never holds the pixels.
     auto t = FromRgba(1, 1, {});
@@ -126,6 +180,10 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
     t->mHeight = h;
     t->mFile = file;
     t->ReleasePixels();
+    if (opaque) {  // known without decoding: no alpha in the file
+      t->mOpaque = true;
+      t->mOpaqueRevision = t->mRevision;
+    }
     return t;
   }
   std::vector<uint8_t> px;

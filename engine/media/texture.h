@@ -6,6 +6,7 @@
 // renderer lets them go once uploaded. Alpha look-ups keep an alpha plane alone.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ class Texture {
   const std::vector<uint8_t>& rgba() const;
   // Pixels to change: from now on they stay in memory.
   std::vector<uint8_t>& mutableRgba();
+  // Hands the pixels over in bands of whole rows (straight RGBA, tightly packed, top band
+  // first). Pixels that were let go are decoded for it without being kept, and without a
+  // second whole copy: a full-screen picture costs its decoded file alone while it uploads.
+  using RowSink = std::function<void(int firstRow, int rowCount, const uint8_t* rgba)>;
+  void ReadRows(const RowSink& sink) const;
   // Lets the pixels go when they can be decoded again from the picture's source.
   void ReleasePixels() const;
   bool pixelsResident() const { return mResident; }
@@ -39,6 +45,7 @@ class Texture {
 
  private:
   bool Decode(std::vector<uint8_t>& out) const;
+  bool DecodeRows(const RowSink& sink) const;
   void Reload() const;
 
   int mWidth, mHeight;

@@ -1,5 +1,9 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+#include <vector>
+
+
 #include "engine/core/log.h"
 #include "engine/render/scene_drawer.h"
 #include "engine/ui/canvas.h"
@@ -47,7 +51,9 @@ std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, bool vsync, bo
 }
 
 Renderer::~Renderer() {
-  for (auto& [id, u] : mTextures) SDL_DestroyTexture(u.texture);
+  for (auto& [id, u] : mTextures)
+    if (u.texture) SDL_DestroyTexture(u.texture);
+  DropSpares();
   if (mRenderer) SDL_DestroyRenderer(mRenderer);
   if (mSurface) SDL_FreeSurface(mSurface);
 }
@@ -60,15 +66,19 @@ Vec2 Renderer::OutputSize() const {
 
 SDL_Texture* Renderer::Upload(const TexturePtr& t) {
   auto& u = mTextures[t->id()];
+  u.drawnInFrame = mFrame;
   if (u.texture && u.revision == t->revision()) return u.texture;
   if (u.texture) {
     int w = 0, h = 0;
     SDL_QueryTexture(u.texture, nullptr, nullptr, &w, &h);
     if (w != t->width() || h != t->height()) {
-      SDL_DestroyTexture(u.texture);
+      mSpares.push_back(u.texture);
       u.texture = nullptr;
+      mUploadedBytes -= u.bytes;
+      u.bytes = 0;
     }
   }
+  if (!u.texture) u.texture = TakeSpare(t->width(), t->height());
   if (!u.texture) {
     u.texture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->width(), t->height());
     if (!u.texture) {
@@ -76,13 +86,71 @@ SDL_Texture* Renderer::Upload(const TexturePtr& t) {
       mTextures.erase(t->id());
       return nullptr;
     }
-    SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
   }
-  SDL_UpdateTexture(u.texture, nullptr, t->rgba().data(), t->width() * 4);
+  if (u.bytes == 0) {
+    u.bytes = static_cast<size_t>(t->width()) * t->height() * 4;
+    mUploadedBytes += u.bytes;
+  }
+  SDL_Texture* gpu = u.texture;
+  t->ReadRows([gpu, w = t->width()](int y, int n, const uint8_t* px) {
+    SDL_Rect band{0, y, w, n};
+    SDL_UpdateTexture(gpu, &band, px, w * 4);
+  });
   t->ReleasePixels();  // the renderer has its copy; a picture from a file can be read again
   u.source = t;
   u.revision = t->revision();
   return u.texture;
+}
+
+Renderer::Uploads::iterator Renderer::Forget(Uploads::iterator it) {
+  if (it->second.texture) mSpares.push_back(it->second.texture);
+  mUploadedBytes -= it->second.bytes;
+  return mTextures.erase(it);
+}
+
+SDL_Texture* Renderer::TakeSpare(int width, int height) {
+  for (auto it = mSpares.begin(); it != mSpares.end(); ++it) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(*it, nullptr, nullptr, &w, &h);
+    if (w == width && h == height) {
+      SDL_Texture* t = *it;
+      mSpares.erase(it);
+      return t;
+    }
+  }
+  return nullptr;
+}
+
+void Renderer::DropSpares() {
+  for (SDL_Texture* t : mSpares) SDL_DestroyTexture(t);
+  mSpares.clear();
+}
+
+void Renderer::MakeRoomFor(const DrawList& list) {
+  ++mFrame;
+  for (auto it = mTextures.begin(); it != mTextures.end();)
+    it = it->second.source.expired() ? Forget(it) : std::next(it);
+  size_t incoming = 0;
+  for (const auto& run : list.runs()) {
+    if (!run.texture || run.indexCount == 0) continue;
+    auto it = mTextures.find(run.texture->id());
+    if (it == mTextures.end()) {
+      incoming += static_cast<size_t>(run.texture->width()) * run.texture->height() * 4;
+      mTextures[run.texture->id()].drawnInFrame = mFrame;  // counted once, uploaded below
+    } else {
+      it->second.drawnInFrame = mFrame;
+    }
+  }
+  if (mUploadedBytes + incoming <= mUploadBudget) return;
+  // Least recently drawn first; whatever this frame draws stays.
+  std::vector<std::pair<uint64_t, uint64_t>> idle;  // (last frame drawn, id)
+  for (const auto& [id, u] : mTextures)
+    if (u.texture && u.drawnInFrame != mFrame) idle.emplace_back(u.drawnInFrame, id);
+  std::sort(idle.begin(), idle.end());
+  for (const auto& [frame, id] : idle) {
+    if (mUploadedBytes + incoming <= mUploadBudget) break;
+    Forget(mTextures.find(id));
+  }
 }
 
 void Renderer::DrawScene(Color clear) {
@@ -100,6 +168,7 @@ void Renderer::Draw(const DrawList& list, Color clear) {
     SDL_SetRenderDrawColor(mRenderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
     SDL_RenderClear(mRenderer);
   }
+  MakeRoomFor(list);
   mDrawCalls = 0;
   mTriangles = list.triangleCount();
   const auto& verts = list.vertices();
@@ -122,15 +191,7 @@ void Renderer::Draw(const DrawList& list, Color clear) {
       ++mDrawCalls;
   }
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
-  // Uploads of textures that are gone.
-  for (auto it = mTextures.begin(); it != mTextures.end();) {
-    if (it->second.source.expired()) {
-      SDL_DestroyTexture(it->second.texture);
-      it = mTextures.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  DropSpares();
 }
 
 TexturePtr Renderer::ReadPixels() const {

@@ -2,12 +2,17 @@
 // The SDL backend: draws a DrawList with SDL_RenderGeometry, on a window (the accelerated
 // renderer when there is one) or offscreen (the software renderer on a surface). Textures
 // are uploaded on first use and again when their revision changes; the uploads of textures
-// nobody holds any more are freed after each frame.
+// nobody holds any more are freed before each frame's uploads. Uploads past a budget go too,
+// least recently drawn first, as long as the frame being drawn does not use them: on a
+// software GL driver every upload is a copy in RAM, and a full-screen picture costs 10 MiB.
+// A picture let go hands its GPU texture to a new one of the same size in the same frame: the
+// driver frees a deleted texture only once it has drawn again, so a new one would come first.
 #include <SDL2/SDL.h>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
@@ -44,22 +49,40 @@ class Renderer {
   int lastDrawCalls() const { return mDrawCalls; }
   int lastTriangles() const { return mTriangles; }
   int uploadedTextureCount() const { return static_cast<int>(mTextures.size()); }
+  size_t uploadedBytes() const { return mUploadedBytes; }
+  // Bytes of uploads kept past the frames that drew them (the default holds one full-screen
+  // picture and the small ones beside it); a frame's own uploads are never let go.
+  void SetUploadBudget(size_t bytes) { mUploadBudget = bytes; }
+  static constexpr size_t kDefaultUploadBudget = size_t{16} << 20;
   double lastBuildSeconds() const { return mBuildSeconds; }  // the engine's share of DrawScene
 
  private:
   Renderer(SDL_Renderer* r, SDL_Surface* target);
-  SDL_Texture* Upload(const TexturePtr& t);
-
   struct Uploaded {
     std::weak_ptr<Texture> source;
     uint64_t revision = 0;
     SDL_Texture* texture = nullptr;
+    size_t bytes = 0;
+    uint64_t drawnInFrame = 0;
   };
+  using Uploads = std::map<uint64_t, Uploaded>;
+  SDL_Texture* Upload(const TexturePtr& t);
+  // Lets an upload go; its GPU texture waits in the spares until the end of the frame.
+  Uploads::iterator Forget(Uploads::iterator it);
+  SDL_Texture* TakeSpare(int width, int height);
+  void DropSpares();
+  // Frees what no frame can draw any more, then makes room for this frame's new uploads.
+  void MakeRoomFor(const DrawList& list);
+
   SDL_Renderer* mRenderer = nullptr;
   SDL_Surface* mSurface = nullptr;  // offscreen target, owned
   bool mVsync = false, mAccelerated = false;
   std::string mName;
-  std::map<uint64_t, Uploaded> mTextures;
+  Uploads mTextures;
+  std::vector<SDL_Texture*> mSpares;
+  size_t mUploadedBytes = 0;
+  size_t mUploadBudget = kDefaultUploadBudget;
+  uint64_t mFrame = 0;
   DrawList mList;
   int mDrawCalls = 0, mTriangles = 0;
   double mBuildSeconds = 0;

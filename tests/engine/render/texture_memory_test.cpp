@@ -1,8 +1,10 @@
 // Pictures from files keep only their source between uses: decoded on demand, let go after
 // an upload, an alpha plane alone for hit tests; pictures made in memory keep their pixels.
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <stdlib.h>
 
@@ -37,6 +39,34 @@ class TextureMemoryTest : public enginetest::SceneTest {
     auto p = dir / name;
     EXPECT_TRUE(Texture::FromRgba(3, 2, std::move(px))->SavePng(p));
     return p;
+  }
+  // A PNG without alpha (colour type 2, as the full-screen backgrounds are), each pixel
+  // different, taller than one upload band.
+  std::filesystem::path WriteRgbPicture(const std::string& name, int w, int h, int seed = 0) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    EXPECT_TRUE(s);
+    if (!s) return {};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 3;
+        p[0] = static_cast<uint8_t>(x * 7 + y + seed), p[1] = static_cast<uint8_t>(y + 3 * seed),
+        p[2] = static_cast<uint8_t>(x ^ y);
+      }
+    auto p = dir / name;
+    EXPECT_EQ(IMG_SavePNG(s, p.c_str()), 0);
+    SDL_FreeSurface(s);
+    std::ifstream in(p, std::ios::binary);
+    char head[26] = {};
+    in.read(head, sizeof head);
+    EXPECT_EQ(head[25], 2) << "not an RGB PNG";
+    return p;
+  }
+  // The whole picture over the whole 8 x 8 target.
+  static void AddCover(DrawList& list, const TexturePtr& t) {
+    DrawVertex v[4] = {{{0, 0}, {0, 0}, {1, 1, 1, 1}}, {{8, 0}, {1, 0}, {1, 1, 1, 1}},
+                       {{8, 8}, {1, 1}, {1, 1, 1, 1}}, {{0, 8}, {0, 1}, {1, 1, 1, 1}}};
+    int32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    list.AddTriangles(t, v, 4, idx, 6, ScreenClip{});
   }
 };
 
@@ -82,6 +112,78 @@ TEST_F(TextureMemoryTest, ChangedOrMadePixelsStayAndAnUploadLetsFilePixelsGo) {
   EXPECT_EQ(r->uploadedTextureCount(), 2);
   EXPECT_FALSE(file->pixelsResident()) << "the renderer holds its own copy";
   EXPECT_TRUE(made->pixelsResident()) << "nothing to decode it from again";
+}
+
+TEST_F(TextureMemoryTest, APictureWithoutAlphaIsOpaqueByItsHeaderAndUploadsInBandsWithoutBeingKept) {
+  auto file = WriteRgbPicture("rgb.png", 5, 150);
+  auto t = Texture::LoadFile(file);
+  ASSERT_TRUE(t);
+  EXPECT_TRUE(t->opaque());
+  EXPECT_FALSE(t->pixelsResident()) << "opaque by its colour type, not by a scan";
+
+  std::vector<uint8_t> rows(5 * 150 * 4);
+  int next = 0, bands = 0;
+  t->ReadRows([&](int y, int n, const uint8_t* px) {
+    EXPECT_EQ(y, next) << "bands in order, none left out";
+    next = y + n;
+    ++bands;
+    std::copy(px, px + static_cast<size_t>(n) * 5 * 4, rows.begin() + static_cast<long>(y) * 5 * 4);
+  });
+  EXPECT_EQ(next, 150);
+  EXPECT_GT(bands, 1);
+  EXPECT_FALSE(t->pixelsResident());
+  EXPECT_EQ(rows, Texture::LoadFile(file)->rgba()) << "the same pixels as a whole decode";
+  EXPECT_EQ(rows[(149 * 5 + 4) * 4 + 0], static_cast<uint8_t>(4 * 7 + 149));
+  EXPECT_EQ(rows[(149 * 5 + 4) * 4 + 3], 255);
+
+  // A picture with alpha hands over the same pixels as rgba(), in one piece or in bands.
+  auto rgba = Texture::LoadFile(WritePicture("a.png"));
+  std::vector<uint8_t> got;
+  rgba->ReadRows([&](int, int n, const uint8_t* px) { got.insert(got.end(), px, px + n * 3 * 4); });
+  EXPECT_FALSE(rgba->pixelsResident());
+  EXPECT_EQ(got, rgba->rgba());
+}
+
+TEST_F(TextureMemoryTest, UploadsPastTheBudgetGoLeastRecentlyDrawnFirstAndComeBackWhenDrawnAgain) {
+  auto r = Renderer::Offscreen(8, 8);
+  ASSERT_TRUE(r);
+  const size_t kPicture = 5 * 150 * 4;
+  r->SetUploadBudget(2 * kPicture);
+  auto a = Texture::LoadFile(WriteRgbPicture("a.png", 5, 150, 40));
+  auto b = Texture::LoadFile(WriteRgbPicture("b.png", 5, 150, 90));
+  auto c = Texture::LoadFile(WritePicture("c.png", true));
+  auto frame = [&](std::initializer_list<TexturePtr> ts, Renderer* on = nullptr) {
+    DrawList list;
+    for (const auto& t : ts) AddCover(list, t);
+    (on ? on : r.get())->Draw(list);
+  };
+  // The same frame on a renderer that has never let anything go.
+  auto fresh = [&](const TexturePtr& t) {
+    auto other = Renderer::Offscreen(8, 8);
+    frame({t}, other.get());
+    return other->ReadPixels()->rgba();
+  };
+  frame({a});
+  frame({b});
+  EXPECT_EQ(r->uploadedTextureCount(), 2);
+  EXPECT_EQ(r->uploadedBytes(), 2 * kPicture);
+  frame({c});  // past the budget: a, drawn longest ago, goes
+  EXPECT_EQ(r->uploadedTextureCount(), 2);
+  EXPECT_EQ(r->uploadedBytes(), kPicture + 3 * 2 * 4);
+
+  // What a frame draws stays, even past the budget.
+  frame({a, b, c});
+  EXPECT_EQ(r->uploadedTextureCount(), 3);
+  EXPECT_GT(r->uploadedBytes(), 2 * kPicture);
+
+  // A picture let go and drawn again shows its own pixels (it took over b's GPU texture).
+  frame({c});
+  frame({a});
+  EXPECT_EQ(r->uploadedTextureCount(), 2) << "b, drawn longest ago, went";
+  EXPECT_EQ(r->ReadPixels()->rgba(), fresh(a));
+  frame({b});
+  EXPECT_EQ(r->ReadPixels()->rgba(), fresh(b));
+  EXPECT_NE(fresh(a), fresh(b));
 }
 
 TEST_F(TextureMemoryTest, ADamagedPictureReadsAsBlankAndNothingElseDecodes) {

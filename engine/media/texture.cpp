@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/media/png_rows.h"
 
 namespace engine {
 
@@ -99,6 +100,19 @@ bool Texture::Decode(std::vector<uint8_t>& out) const {
 }
 
 bool Texture::DecodeRows(const RowSink& sink) const {
+  switch (ReadPngRows(mFile, mEncoded.get(), mWidth, mHeight, sink)) {
+    case PngRowsResult::kDone:
+      return true;
+    case PngRowsResult::kDamaged: {
+      // Rows already went out: overwrite them all, as a whole decode would have.
+      Log::Error("Unreadable picture " + (mEncoded ? std::string("(downloaded)") : mFile.string()));
+      std::vector<uint8_t> blank(static_cast<size_t>(mWidth) * mHeight * 4, 0);
+      sink(0, mHeight, blank.data());
+      return true;
+    }
+    case PngRowsResult::kNotPlain:
+      break;
+  }
   SDL_Surface* s = mEncoded ? LoadEncoded(*mEncoded) : IMG_Load(mFile.c_str());
   if (!s) return false;
   if (s->w != mWidth || s->h != mHeight) {

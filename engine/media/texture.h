@@ -30,8 +30,8 @@ class Texture {
   // Pixels to change: from now on they stay in memory.
   std::vector<uint8_t>& mutableRgba();
   // Hands the pixels over in bands of whole rows (straight RGBA, tightly packed, top band
-  // first). Pixels that were let go are decoded for it without being kept, and without a
-  // second whole copy: a full-screen picture costs its decoded file alone while it uploads.
+  // first). Pixels that were let go are decoded for it without being kept: a plain PNG a band
+  // at a time, anything else from one decoded copy.
   using RowSink = std::function<void(int firstRow, int rowCount, const uint8_t* rgba)>;
   void ReadRows(const RowSink& sink) const;
   // Lets the pixels go when they can be decoded again from the picture's source.

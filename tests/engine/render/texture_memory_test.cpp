@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -40,8 +41,14 @@ class TextureMemoryTest : public enginetest::SceneTest {
     EXPECT_TRUE(Texture::FromRgba(3, 2, std::move(px))->SavePng(p));
     return p;
   }
-  // A PNG without alpha (colour type 2, as the full-screen backgrounds are), each pixel
-  // different, taller than one upload band.
+  // A colour channel of noise: a picture that does not compress to nothing.
+  static uint8_t Noise(int x, int y, int seed, int channel) {
+    uint32_t v = (x * 73856093u) ^ (y * 19349663u) ^ (seed * 83492791u) ^ (channel * 2654435761u);
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    return static_cast<uint8_t>(v ^ (v >> 15));
+  }
+  // A PNG without alpha (colour type 2, as the full-screen backgrounds are), of noise.
   std::filesystem::path WriteRgbPicture(const std::string& name, int w, int h, int seed = 0) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     EXPECT_TRUE(s);
@@ -49,8 +56,7 @@ class TextureMemoryTest : public enginetest::SceneTest {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 3;
-        p[0] = static_cast<uint8_t>(x * 7 + y + seed), p[1] = static_cast<uint8_t>(y + 3 * seed),
-        p[2] = static_cast<uint8_t>(x ^ y);
+        for (int c = 0; c < 3; ++c) p[c] = Noise(x, y, seed, c);
       }
     auto p = dir / name;
     EXPECT_EQ(IMG_SavePNG(s, p.c_str()), 0);
@@ -133,7 +139,7 @@ TEST_F(TextureMemoryTest, APictureWithoutAlphaIsOpaqueByItsHeaderAndUploadsInBan
   EXPECT_GT(bands, 1);
   EXPECT_FALSE(t->pixelsResident());
   EXPECT_EQ(rows, Texture::LoadFile(file)->rgba()) << "the same pixels as a whole decode";
-  EXPECT_EQ(rows[(149 * 5 + 4) * 4 + 0], static_cast<uint8_t>(4 * 7 + 149));
+  EXPECT_EQ(rows[(149 * 5 + 4) * 4 + 1], Noise(4, 149, 0, 1));
   EXPECT_EQ(rows[(149 * 5 + 4) * 4 + 3], 255);
 
   // A picture with alpha hands over the same pixels as rgba(), in one piece or in bands.
@@ -196,6 +202,20 @@ TEST_F(TextureMemoryTest, ADamagedPictureReadsAsBlankAndNothingElseDecodes) {
   std::ofstream(dir / "text.png") << "not a picture";
   EXPECT_FALSE(Texture::LoadFile(dir / "text.png"));
   EXPECT_FALSE(Texture::LoadFile(dir / "missing.png"));
+
+  // Broken off after some rows went out in bands: the rows handed over end up blank too.
+  auto tall = WriteRgbPicture("tall.png", 64, 600, 50);
+  std::filesystem::resize_file(tall, std::filesystem::file_size(tall) * 7 / 10);
+  auto cut = Texture::LoadFile(tall);
+  ASSERT_TRUE(cut);
+  std::vector<uint8_t> rows(64 * 600 * 4, 1);
+  int bands = 0;
+  cut->ReadRows([&](int y, int n, const uint8_t* px) {
+    ++bands;
+    std::copy(px, px + static_cast<size_t>(n) * 64 * 4, rows.begin() + static_cast<long>(y) * 64 * 4);
+  });
+  EXPECT_GT(bands, 1) << "some rows were read before the break";
+  EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](uint8_t b) { return b == 0; }));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/net/security.h"
 
+#include <mutex>
+
 #include "app/platform/crypto.h"
 #include "app/platform/engine.h"
 
@@ -22,12 +24,26 @@ std::optional<std::string> Security::DecryptAES(const std::string& aesKey, const
 }
 
 std::optional<std::string> Security::EncryptRSA(const std::string& pubKey, const std::string& plainText) {
-  std::string pem = "-----BEGIN PUBLIC KEY-----\n" + pubKey + "\n-----END PUBLIC KEY-----\n";
+  // Every request seals its key with the same server key: read it once, not per request.
+  static std::mutex lock;
+  static std::string lastText;
+  static std::optional<common::RsaKey> lastKey;
+  std::optional<common::RsaKey> key;
   std::string error;
-  auto key = common::RsaKey::ReadPublic(pem, &error);
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    if (lastKey && lastText == pubKey) key = lastKey;
+  }
   if (!key) {
-    engine::Log::Error("EncryptRSA: " + error);
-    return std::nullopt;
+    std::string pem = "-----BEGIN PUBLIC KEY-----\n" + pubKey + "\n-----END PUBLIC KEY-----\n";
+    key = common::RsaKey::ReadPublic(pem, &error);
+    if (!key) {
+      engine::Log::Error("EncryptRSA: " + error);
+      return std::nullopt;
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    lastText = pubKey;
+    lastKey = key;
   }
   auto cipher = key->EncryptPkcs1(plainText, &error);
   if (!cipher) engine::Log::Error("EncryptRSA: " + error);

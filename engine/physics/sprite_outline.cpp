@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "engine/core/engine.h"
 
 #include "engine/physics/polygon_pieces.h"
 
@@ -14,6 +19,20 @@ float DistanceToLine(Vec2 p, Vec2 a, Vec2 b) {
   if (len <= 0) return (p - a).Length();
   return std::fabs(d.x * (p.y - a.y) - d.y * (p.x - a.x)) / len;
 }
+
+// Outlines already traced: every knife of a kind has the same one, and tracing it means
+// decoding the picture again.
+struct OutlineCache {
+  using Key = std::tuple<uint64_t, uint64_t, float, float, float, float, float, float, float, float>;
+  struct Entry {
+    std::weak_ptr<Texture> texture;
+    std::vector<Vec2> outline;
+  };
+  std::map<Key, Entry> byKey;
+  void Forget() {  // outlines of pictures that are gone
+    for (auto it = byKey.begin(); it != byKey.end();) it = it->second.texture.expired() ? byKey.erase(it) : std::next(it);
+  }
+};
 
 }  // namespace
 
@@ -65,6 +84,19 @@ std::vector<Vec2> SpriteOutline::FromPixels(const uint8_t* rgba, int width, int 
 std::vector<Vec2> SpriteOutline::FromSprite(const Sprite& sprite, float alphaThreshold) {
   const TexturePtr& tex = sprite.texture();
   if (!tex) return {};
+  Rect r = sprite.rect();
+  auto& cache = Engine::Get().Service<OutlineCache>();
+  OutlineCache::Key key{tex->id(), tex->revision(), r.x, r.y, r.width, r.height, sprite.pivot().x,
+                        sprite.pivot().y, sprite.pixelsPerUnit(), alphaThreshold};
+  if (auto it = cache.byKey.find(key); it != cache.byKey.end()) return it->second.outline;
+  if (cache.byKey.size() >= 64) cache.Forget();
+  auto outline = Trace(sprite, alphaThreshold);
+  cache.byKey[key] = {tex, outline};
+  return outline;
+}
+
+std::vector<Vec2> SpriteOutline::Trace(const Sprite& sprite, float alphaThreshold) {
+  const TexturePtr& tex = sprite.texture();
   // The sprite's rectangle counts from the texture's bottom; texture rows from its top.
   Rect r = sprite.rect();
   int x0 = static_cast<int>(std::lround(r.x)), w = static_cast<int>(std::lround(r.width));

@@ -16,8 +16,12 @@ class SpriteOutline {
   // bottom-left corner. No opaque pixel (or bad input) gives an empty outline.
   static std::vector<Vec2> FromPixels(const uint8_t* rgba, int width, int height, Vec2 pivot,
                                       float pixelsPerUnit, float alphaThreshold = 0.5f);
-  // The outline of a sprite's rectangle of its texture, with its pivot and pixels per unit.
+  // The outline of a sprite's rectangle of its texture, with its pivot and pixels per unit;
+  // traced once per picture (and revision of it) in an engine, then remembered.
   static std::vector<Vec2> FromSprite(const Sprite& sprite, float alphaThreshold = 0.5f);
+
+ private:
+  static std::vector<Vec2> Trace(const Sprite& sprite, float alphaThreshold);
 };
 
 }  // namespace engine

@@ -111,6 +111,15 @@ TEST_F(SessionTest, SecurityPrimitives) {
   ASSERT_TRUE(rsa);
   EXPECT_EQ(static_cast<int>(rsa->size()), key->Size());
   EXPECT_EQ(key->DecryptPkcs1(*rsa), "per-request-key!");
+  // The key is read once and kept, but a new server key takes over at once.
+  auto other = common::RsaKey::Generate(1024);
+  ASSERT_TRUE(other);
+  auto sealed = Security::EncryptRSA(other->PublicBase64(), "second key");
+  ASSERT_TRUE(sealed);
+  EXPECT_EQ(other->DecryptPkcs1(*sealed), "second key");
+  sealed = Security::EncryptRSA(key->PublicBase64(), "first again");
+  ASSERT_TRUE(sealed);
+  EXPECT_EQ(key->DecryptPkcs1(*sealed), "first again");
   engine::LogCapture log;
   EXPECT_FALSE(Security::EncryptRSA("bm90IGEga2V5", "x"));
   EXPECT_TRUE(log.Contains("EncryptRSA"));

@@ -164,6 +164,15 @@ TEST(SpriteOutlineTest, SpritesUseTheirRectangleOfTheTexture) {
   EXPECT_TRUE(SamePoints(hull, {{1, 1}, {3, 1}, {3, 2}, {1, 2}})) << hull.size() << " corners";
   Sprite outside(tex, Rect{5, 0, 3, 2}, {0, 0}, 1);
   EXPECT_TRUE(SpriteOutline::FromSprite(outside).empty());
+
+  // Outlines are remembered per picture: another sprite of the same rectangle gets the same
+  // one, other pivots theirs, and new pixels trace it again.
+  EXPECT_TRUE(SamePoints(SpriteOutline::FromSprite(Sprite(tex, Rect{3, 0, 3, 2}, {0, 0}, 1)), hull));
+  EXPECT_TRUE(SamePoints(SpriteOutline::FromSprite(Sprite(tex, Rect{3, 0, 3, 2}, {1, 0}, 1)),
+                         {{-2, 1}, {0, 1}, {0, 2}, {-2, 2}}));
+  auto& px = tex->mutableRgba();
+  for (int x = 4; x < 6; ++x) px[(2 * 6 + x) * 4 + 3] = 0;  // the block goes
+  EXPECT_TRUE(SpriteOutline::FromSprite(sprite).empty());
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ class Component {
   void StopAllTasks();
   int runningTaskCount() const;
 
+  // A component the layout pass acts on (groups, fitters, scroll views): the pass skips
+  // subtrees without one.
+  virtual bool takesPartInLayout() const { return false; }
+
   virtual void OnCreated() {}
   virtual void OnEnabled() {}
   virtual void OnStart() {}

@@ -81,6 +81,7 @@ void Node::Adopt(std::unique_ptr<Component> c) {
   raw->mNode = this;
   mComponents.push_back(std::move(c));
   ForgetLookups();
+  if (raw->takesPartInLayout()) AddLayoutCount(1);
   if (activeInHierarchy()) {
     raw->mCreated = true;
     raw->OnCreated();
@@ -101,6 +102,7 @@ void Node::DestroyComponent(Component* c) {
   }
   c->mDestroyed = true;
   ForgetLookups();
+  if (c->takesPartInLayout()) AddLayoutCount(-1);
   c->StopAllTasks();
   if (c->mCreated) c->OnDestroyed();
   it = std::find_if(mComponents.begin(), mComponents.end(), [c](auto& p) { return p.get() == c; });
@@ -151,6 +153,7 @@ void Node::DetachFromParentOrScene() {
   if (mParent) {
     auto& list = mParent->mChildren;
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    if (mLayoutInSubtree) mParent->AddLayoutCount(-mLayoutInSubtree);
     mParent->TouchTransform();
     mParent = nullptr;
     ForgetMatrices();
@@ -168,6 +171,7 @@ void Node::SetParent(Node* parent) {
   if (parent) {
     mParent = parent;
     parent->mChildren.push_back(self);
+    if (mLayoutInSubtree) parent->AddLayoutCount(mLayoutInSubtree);
     parent->TouchTransform();
     if (parent->mScene != mScene) SetSceneRecursive(parent->mScene);
   } else if (mScene) {
@@ -181,6 +185,10 @@ void Node::SetParent(Node* parent) {
 void Node::SetSceneRecursive(Scene* scene) {
   mScene = scene;
   for (auto& c : mChildren) c->SetSceneRecursive(scene);
+}
+
+void Node::AddLayoutCount(int delta) {
+  for (Node* n = this; n; n = n->mParent) n->mLayoutInSubtree += delta;
 }
 
 void Node::TouchTransform() {

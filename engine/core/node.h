@@ -82,6 +82,8 @@ class Node : public std::enable_shared_from_this<Node> {
   // given a new parent is no longer culled.
   bool culled() const { return mCulled; }
   void SetCulled(bool culled) { mCulled = culled; }
+  // Components taking part in layout on this node and below it (destroyed ones not counted).
+  int layoutComponentsInSubtree() const { return mLayoutInSubtree; }
 
   bool hasRectTransform() const { return static_cast<bool>(mRect); }
   RectTransform& rectTransform();  // added on first use
@@ -172,12 +174,14 @@ class Node : public std::enable_shared_from_this<Node> {
   void NotifyActivation(bool nowActive);  // subtree hooks when activeInHierarchy flips
   void MarkDestroyed();
   void DetachFromParentOrScene();
+  void AddLayoutCount(int delta);  // up the parent chain from this node
 
   uint64_t mId;
   std::string mName;
   bool mActive = true;
   bool mDestroyed = false;
   bool mCulled = false;
+  int mLayoutInSubtree = 0;
   Node* mParent = nullptr;
   Scene* mScene = nullptr;
   std::vector<NodePtr> mChildren;

@@ -290,7 +290,7 @@ void CullRows(ScrollRect& scroll) {
 // Children first, so a group sees its children's fitted sizes; then the node's own fitter
 // (its size follows its content), then its group (the children follow its size).
 void LayoutNode(Node& n) {
-  if (!n.activeSelf() || n.destroyed() || n.culled()) return;
+  if (n.layoutComponentsInSubtree() == 0 || !n.activeSelf() || n.destroyed() || n.culled()) return;
   // Laying out moves nodes but never adds, removes or reorders them.
   for (size_t i = 0; i < n.children().size(); ++i) LayoutNode(*n.children()[i]);
   for (auto* f : n.GetComponents<ContentSizeFitter>())

@@ -30,6 +30,7 @@ class LayoutGroup : public Component, public LayoutSource {
   Padding padding;
   // Lays out the node's active children now.
   virtual void Apply() = 0;
+  bool takesPartInLayout() const override { return true; }
 };
 
 class LinearLayoutGroup : public LayoutGroup {
@@ -79,6 +80,7 @@ class ContentSizeFitter : public Component {
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
   void Apply();
+  bool takesPartInLayout() const override { return true; }
 };
 
 // The layout pass over every open scene: fitters and groups, innermost first.

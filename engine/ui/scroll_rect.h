@@ -23,6 +23,7 @@ class ScrollRect : public Component,
                    public EndDragHandler,
                    public ScrollHandler {
  public:
+  bool takesPartInLayout() const override { return true; }  // culls its rows
   enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
   enum class ScrollbarVisibility { Permanent, AutoHide };
   // Canvas units one wheel step moves the content (times scrollSensitivity).

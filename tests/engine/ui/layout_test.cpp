@@ -157,6 +157,40 @@ TEST_F(LayoutTest, PassRunsAsPartOfTheFrameAfterInstall) {
   EXPECT_FLOAT_EQ(FromTop(*b).first, 50);
 }
 
+TEST_F(LayoutTest, ThePassSkipsSubtreesWithoutLayoutPartsAndCountsFollowMovesAndDestruction) {
+  auto root = MakeBox("Root", nullptr, {300, 300});
+  auto mid = MakeBox("Mid", root.get(), {300, 300});
+  auto group = MakeBox("Group", mid.get(), {300, 300});
+  auto* v = group->AddComponent<VerticalLayoutGroup>();
+  KeepSizes(*v);
+  auto a = MakeBox("A", group.get(), {10, 10});
+  auto b = MakeBox("B", group.get(), {10, 10});
+  group->AddComponent<Image>();  // not a layout part
+  EXPECT_EQ(root->layoutComponentsInSubtree(), 1);
+  mid->AddComponent<ContentSizeFitter>();
+  EXPECT_EQ(root->layoutComponentsInSubtree(), 2);
+  EXPECT_EQ(a->layoutComponentsInSubtree(), 0);
+  LayoutSystem::RunPass();
+  EXPECT_FLOAT_EQ(FromTop(*b).first, 10);
+
+  // Moved under another root, the group still lays out its children there.
+  auto other = MakeBox("Other", nullptr, {300, 300});
+  group->SetParent(other.get());
+  EXPECT_EQ(root->layoutComponentsInSubtree(), 1);
+  EXPECT_EQ(other->layoutComponentsInSubtree(), 1);
+  a->rectTransform().SetSizeDelta({10, 50});
+  LayoutSystem::RunPass();
+  EXPECT_FLOAT_EQ(FromTop(*b).first, 50);
+
+  group->DestroyComponent(v);
+  EXPECT_EQ(other->layoutComponentsInSubtree(), 0);
+  a->rectTransform().SetSizeDelta({10, 20});
+  LayoutSystem::RunPass();
+  EXPECT_FLOAT_EQ(FromTop(*b).first, 50) << "no group left to move B";
+  mid->DestroyNow();
+  EXPECT_EQ(root->layoutComponentsInSubtree(), 0);
+}
+
 TEST_F(LayoutTest, RootCanvasIs1125WideOnAnyScreen) {
   auto canvasNode = Node::Create("Canvas");
   auto* canvas = canvasNode->AddComponent<Canvas>();

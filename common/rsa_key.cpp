@@ -103,21 +103,35 @@ std::optional<std::string> Pkcs1(EVP_PKEY* key, PkeyInit init, PkeyRun run, std:
 
 // Decryption context of the last key used on this thread: a server decrypts every request
 // with one key, and making a context per request costs as much as a tenth of the decryption.
+// The context works on a copy of the key of its own: threads sharing one RSA key share its
+// blinding values, which OpenSSL guards with a lock that every decryption takes.
+struct ThreadDecryption {
+  EVP_PKEY* key = nullptr;  // the caller's key, held (one reference) while cached
+  PkeyCtx ctx{nullptr, &EVP_PKEY_CTX_free};
+
+  void Reset() {
+    ctx.reset();
+    if (key) EVP_PKEY_free(key);
+    key = nullptr;
+  }
+  ~ThreadDecryption() { Reset(); }
+};
+
 EVP_PKEY_CTX* ThreadDecryptContext(EVP_PKEY* key) {
-  struct Cached {
-    EVP_PKEY* key = nullptr;
-    PkeyCtx ctx{nullptr, &EVP_PKEY_CTX_free};
-  };
-  thread_local Cached cached;
+  thread_local ThreadDecryption cached;
   if (cached.key == key && cached.ctx) return cached.ctx.get();
-  cached.ctx.reset();
-  cached.key = nullptr;
+  cached.Reset();
   if (!key) return nullptr;
-  PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr), &EVP_PKEY_CTX_free);
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> copy(EVP_PKEY_dup(key), &EVP_PKEY_free);
+  if (!copy) return nullptr;
+  PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, copy.get(), nullptr), &EVP_PKEY_CTX_free);
   if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1) {
     return nullptr;
   }
-  cached.ctx = std::move(ctx);  // holds a reference: the key cannot go away while cached
+  // The context holds the copy; the reference to the caller's key keeps its address from being
+  // reused by another key while this thread still matches on it.
+  if (EVP_PKEY_up_ref(key) != 1) return nullptr;
+  cached.ctx = std::move(ctx);
   cached.key = key;
   return cached.ctx.get();
 }

@@ -1,12 +1,14 @@
 #include "server/store/sqlite_store.h"
 
 #include "server/store/connection_pool.h"
+#include "server/store/group_commit.h"
 #include "server/store/schema.h"
+#include "server/store/wal_checkpointer.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -101,6 +103,8 @@ class Connection {
   }
 
   std::int64_t Changes() { return sqlite3_changes64(mDb); }
+  bool InTransaction() { return sqlite3_get_autocommit(mDb) == 0; }
+  sqlite3* Handle() { return mDb; }
   std::int64_t LastId() { return sqlite3_last_insert_rowid(mDb); }
 
  private:
@@ -155,6 +159,27 @@ void Connection::InTransaction(const char* begin, const std::function<void(Trans
   }
 }
 
+// The writer connection as the group commit drives it; its statements stay prepared.
+class WriterStatements : public GroupConnection {
+ public:
+  explicit WriterStatements(Connection& connection) : mConnection(connection), mTx(connection) {}
+  void Begin() override { mConnection.Run("BEGIN IMMEDIATE", {}); }
+  void Commit() override { mConnection.Run("COMMIT", {}); }
+  void Rollback() override { mConnection.Rollback(); }
+  void Savepoint() override { mConnection.Run("SAVEPOINT operation", {}); }
+  void ReleaseSavepoint() override { mConnection.Run("RELEASE operation", {}); }
+  void RollbackToSavepoint() override {
+    mConnection.Run("ROLLBACK TO operation", {});
+    mConnection.Run("RELEASE operation", {});
+  }
+  bool InTransaction() override { return mConnection.InTransaction(); }
+  Transaction& Tx() override { return mTx; }
+
+ private:
+  Connection& mConnection;
+  SqliteTransaction mTx;
+};
+
 class SqliteStore : public Store {
  public:
   SqliteStore(const std::string& path, const SqliteOptions& options)
@@ -165,12 +190,11 @@ class SqliteStore : public Store {
                                      : 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
                  [this] { return std::make_unique<Connection>(mPath, mOptions, true); }) {
     Migrate();
+    mCheckpointer.emplace(mPath, mWriter.Handle(), mOptions.busyTimeoutMs, mOptions.checkpointFrames,
+                          mOptions.writerCheckpointFrames);
   }
 
-  void Transact(const std::function<void(Transaction&)>& work) override {
-    std::lock_guard<std::mutex> lock(mWriteMutex);
-    mWriter.InTransaction("BEGIN IMMEDIATE", work);
-  }
+  void Transact(const std::function<void(Transaction&)>& work) override { mGroups.Run(work); }
 
   void Read(const std::function<void(Transaction&)>& work) override {
     auto reader = mReaders.Take();
@@ -178,8 +202,8 @@ class SqliteStore : public Store {
   }
 
  private:
+  // Before any group: nothing else uses the writer yet.
   void Migrate() {
-    std::lock_guard<std::mutex> lock(mWriteMutex);
     mWriter.InTransaction("BEGIN IMMEDIATE", [this](Transaction& tx) {
       ApplyMigrations(tx, [this](std::string_view script) { mWriter.Script(std::string(script)); });
     });
@@ -187,9 +211,11 @@ class SqliteStore : public Store {
 
   std::string mPath;
   SqliteOptions mOptions;
-  std::mutex mWriteMutex;
   Connection mWriter;
+  WriterStatements mWriterStatements{mWriter};
   ConnectionPool<Connection> mReaders;
+  std::optional<WalCheckpointer> mCheckpointer;  // after the writer: gives its checkpoints back before it closes
+  GroupCommit mGroups{mWriterStatements};
 };
 
 }  // namespace

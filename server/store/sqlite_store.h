@@ -1,7 +1,8 @@
 #pragma once
 // The embedded store: one SQLite file in write-ahead-log mode, migrated on open. One writer
-// connection (operations that write take turns on it) and a pool of read-only connections, so
-// reads run in parallel on their own snapshots and never wait for the writer.
+// connection, driven by a thread of its own that commits the write operations waiting in groups
+// (group_commit.h), and a pool of read-only connections, so reads run in parallel on their own
+// snapshots and never wait for the writer.
 
 #include "server/store/store.h"
 
@@ -17,6 +18,8 @@ struct SqliteOptions {
   int readers = 0;                     // read-only connections at most; 0: two per core
   std::int64_t cacheKib = 64 * 1024;   // page cache of each connection
   std::int64_t mmapBytes = std::int64_t{4} << 30;  // file mapped for reads: one copy in the OS cache for all readers
+  int checkpointFrames = 1000;         // log pages past which a thread of its own copies the log back
+  int writerCheckpointFrames = 16000;  // past this the writer copies the rest itself (wal_checkpointer.h)
 };
 
 // Opens (creating when missing) the store at `path` and brings its schema up to date.

@@ -183,6 +183,40 @@ TEST_P(StoreTest, ConcurrentWalletChangesKeepBalanceEqualToLedger) {
   });
 }
 
+TEST_P(StoreTest, FailingOperationsAmongConcurrentOnesTakeOnlyTheirOwnChangesAlong) {
+  auto store = Open();
+  std::atomic<int> kept{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        const std::string name = "device:" + std::to_string(t) + "-" + std::to_string(i);
+        try {
+          store->Transact([&](Transaction& tx) {
+            AddUser(tx, name);
+            AddUser(tx, name + "-second");
+            if (i % 3 == 1) throw std::runtime_error("rule refused");
+          });
+          // Answered means committed: another connection sees it at once.
+          store->Read([&](Transaction& tx) {
+            EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users WHERE identity = ? OR identity = ?", {name, name + "-second"}),
+                      2);
+          });
+          ++kept;
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "rule refused");
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(kept.load(), 8 * 27);
+  store->Read([](Transaction& tx) {
+    EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users"), 8 * 27 * 2);
+    EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users WHERE identity IN ('device:0-1', 'device:7-37-second')"), 0);
+  });
+}
+
 TEST_P(StoreTest, OneInstanceAtATimeLeadsThePeriodicJobs) {
   auto first = Open();
   EXPECT_TRUE(first->LeadsPeriodicWork());
@@ -197,6 +231,42 @@ TEST_P(StoreTest, OneInstanceAtATimeLeadsThePeriodicJobs) {
     if (!took) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(took);
+}
+
+// The log is copied back beside the writes and starts again from the top: it stays near the
+// bound however long the writes go on, and nothing written is lost on the way.
+TEST(SqliteLog, StaysBoundedUnderWritesThatNeverPause) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("woodspin-log-" + std::to_string(getpid()) + ".sqlite")).string();
+  auto clean = [&] {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+  };
+  clean();
+  server::store::SqliteOptions options;
+  options.checkpointFrames = 20;
+  options.writerCheckpointFrames = 200;
+  {
+    auto store = server::store::OpenSqliteStore(path, options);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < 500; ++i) {
+          store->Transact([&](Transaction& tx) {
+            tx.Exec("INSERT INTO users (identity, login_type, created, last_login) VALUES (?, 0, 1, 1)",
+                    {"device:" + std::to_string(t) + "-" + std::to_string(i) + std::string(200, 'x')});
+          });
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    // A log page is a 4 KiB page and a 24-byte header; one commit past the bound at most.
+    const auto frameBytes = 4096 + 24;
+    EXPECT_LT(std::filesystem::file_size(path + "-wal"), static_cast<std::uintmax_t>(400 * frameBytes));
+  }
+  auto reopened = server::store::OpenSqliteStore(path);
+  reopened->Read([](Transaction& tx) { EXPECT_EQ(tx.Scalar("SELECT COUNT(*) FROM users"), 2000); });
+  reopened.reset();
+  clean();
 }
 
 TEST(PostgresMigration, SpeaksPostgreSqlTypes) {

@@ -1,0 +1,64 @@
+#pragma once
+// Write operations of one connection, committed in groups. The first caller to find the
+// connection free leads: it takes every operation waiting (its own among them), runs each
+// inside a savepoint of one transaction and commits them together, then wakes their callers;
+// a caller whose operation came too late for that group leads the next. To a caller it is still
+// one transaction per operation: an operation that throws leaves nothing behind (its savepoint
+// is rolled back) and does not touch the others of its group, and Run returns only once the
+// group's commit is done. One commit for many operations, and no lock handed from one waiting
+// thread to the next one at a time: on busy cores each hand-over costs a wake-up.
+
+#include "server/store/store.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+
+namespace server::store {
+
+// The statements a group needs from its connection.
+class GroupConnection {
+ public:
+  virtual ~GroupConnection() = default;
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual void Savepoint() = 0;
+  virtual void ReleaseSavepoint() = 0;
+  virtual void RollbackToSavepoint() = 0;  // and releases it
+  // False once the engine has rolled back the whole transaction on its own (some I/O and
+  // memory failures do so), taking the operations already run in it along.
+  virtual bool InTransaction() = 0;
+  virtual Transaction& Tx() = 0;
+};
+
+class GroupCommit {
+ public:
+  explicit GroupCommit(GroupConnection& connection, int maxGroup = 128);
+  GroupCommit(const GroupCommit&) = delete;
+  GroupCommit& operator=(const GroupCommit&) = delete;
+
+  // Runs `work` in a group (on this thread or another caller's); returns once it is committed,
+  // rethrows what it threw (or why its group could not be committed).
+  void Run(const std::function<void(Transaction&)>& work);
+
+ private:
+  struct Pending {
+    const std::function<void(Transaction&)>* work = nullptr;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  void RunGroup(const std::deque<Pending*>& group);
+
+  GroupConnection& mConnection;
+  const std::size_t mMaxGroup;
+  std::mutex mMutex;
+  std::condition_variable mDone;  // a group is finished: its callers return, one of the others leads
+  std::deque<Pending*> mQueue;
+  bool mLeading = false;
+};
+
+}  // namespace server::store

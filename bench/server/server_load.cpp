@@ -1,7 +1,9 @@
 // The single-instance figures, each a ratio measured in this one run. The server runs as its
 // own process pinned to --server-cores cores; the load runs on the other cores.
 //   server_load [--seconds S] [--rounds R] [--server-cores N] [--connections C] [--workers W]
+//               [--only posts|gets|accounts]
 // Both sides of a comparison get S seconds in all, in R alternating rounds on the same cores.
+// --only runs one group of figures (to profile the server under one kind of load).
 // - encrypted POSTs a second against `openssl speed -multi N rsa2048` signs a second on the
 //   server's cores (every encrypted POST costs one RSA-2048 private-key operation);
 // - signed GETs a second against a bare server on the same transport answering a fixed body;
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
   int serverCores = bench::MachineCores() / 2;
   int connections = 0;
   int workers = 0;  // the server's default: one per core
+  std::string only;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
     if (a == "--seconds") seconds = std::atof(argv[i + 1]);
@@ -80,7 +83,15 @@ int main(int argc, char** argv) {
     else if (a == "--server-cores") serverCores = std::atoi(argv[i + 1]);
     else if (a == "--connections") connections = std::atoi(argv[i + 1]);
     else if (a == "--workers") workers = std::atoi(argv[i + 1]);
+    else if (a == "--only") only = argv[i + 1];
   }
+  if (!only.empty() && only != "posts" && only != "gets" && only != "accounts") {
+    std::fprintf(stderr, "--only takes posts, gets or accounts\n");
+    return 2;
+  }
+  const bool measurePosts = only.empty() || only == "posts";
+  const bool measureGets = only.empty() || only == "gets";
+  const bool measureAccounts = only.empty() || only == "accounts";
   serverCores = std::max(1, std::min(serverCores, bench::MachineCores() - 1));
   if (connections <= 0) connections = 4 * serverCores;
   const std::vector<int> serverSet = bench::Cores(0, serverCores);
@@ -110,60 +121,77 @@ int main(int argc, char** argv) {
   double rsa = 0, decrypts = 0, posts = 0, gets = 0, bare = 0;
   long failures = 0;
   for (int r = 0; r < rounds; ++r) {
-    rsa += bench::OpensslRsaSignsPerSecond(serverSet, std::max(1, static_cast<int>(phase + 0.5)));
-    decrypts += DecryptionsPerSecond(serverSet, phase);
-    bench::LoadResult p = bench::ClosedLoop(main->Port(), players, connections, phase, bench::EncryptedPost());
-    bench::LoadResult g = bench::ClosedLoop(main->Port(), players, connections, phase, bench::SignedGet(salt));
-    bench::LoadResult b = bench::ClosedLoop(bareProcess.Port(), players, connections, phase, bench::SignedGet(salt));
-    posts += p.perSecond;
-    gets += g.perSecond;
-    bare += b.perSecond;
-    failures += p.failures + g.failures + b.failures;
+    if (measurePosts) {
+      rsa += bench::OpensslRsaSignsPerSecond(serverSet, std::max(1, static_cast<int>(phase + 0.5)));
+      decrypts += DecryptionsPerSecond(serverSet, phase);
+      bench::LoadResult p = bench::ClosedLoop(main->Port(), players, connections, phase, bench::EncryptedPost());
+      posts += p.perSecond;
+      failures += p.failures;
+    }
+    if (measureGets) {
+      bench::LoadResult g = bench::ClosedLoop(main->Port(), players, connections, phase, bench::SignedGet(salt));
+      bench::LoadResult b = bench::ClosedLoop(bareProcess.Port(), players, connections, phase, bench::SignedGet(salt));
+      gets += g.perSecond;
+      bare += b.perSecond;
+      failures += g.failures + b.failures;
+    }
   }
   rsa /= rounds;
   decrypts /= rounds;
   posts /= rounds;
   gets /= rounds;
   bare /= rounds;
-  bench::LoadResult postsHalf =
-      bench::OpenLoop(main->Port(), players, connections, posts / 2, seconds / 2, bench::EncryptedPost());
-  bench::LoadResult getsHalf = bench::OpenLoop(main->Port(), players, connections, gets / 2, seconds / 2, bench::SignedGet(salt));
+  bench::LoadResult postsHalf, getsHalf;
+  if (measurePosts) {
+    postsHalf = bench::OpenLoop(main->Port(), players, connections, posts / 2, seconds / 2, bench::EncryptedPost());
+  }
+  if (measureGets) {
+    getsHalf = bench::OpenLoop(main->Port(), players, connections, gets / 2, seconds / 2, bench::SignedGet(salt));
+  }
   main.reset();
 
-  // Two stores, one with a thousand accounts and one with a million, each behind a server.
-  std::filesystem::create_directories(folder + "/thousand");
-  std::filesystem::create_directories(folder + "/million");
-  AddAccounts(folder + "/thousand/woodspin.sqlite", 1000);
-  AddAccounts(folder + "/million/woodspin.sqlite", 1000000);
-  auto thousandServer = start("thousand");
-  auto millionServer = start("million");
-  const std::vector<std::int64_t> thousand = Uids(1000), million = Uids(1000000);
-  // A pass first, so both are measured with what they hold in memory, not while loading it.
-  bench::ClosedLoop(thousandServer->Port(), players, connections, phase, bench::SignedGet(salt, &thousand));
-  bench::ClosedLoop(millionServer->Port(), players, connections, phase, bench::SignedGet(salt, &million));
   double gets1k = 0, gets1m = 0;
-  for (int r = 0; r < rounds; ++r) {
-    gets1k += bench::ClosedLoop(thousandServer->Port(), players, connections, phase, bench::SignedGet(salt, &thousand)).perSecond;
-    gets1m += bench::ClosedLoop(millionServer->Port(), players, connections, phase, bench::SignedGet(salt, &million)).perSecond;
+  if (measureAccounts) {
+    // Two stores, one with a thousand accounts and one with a million, each behind a server.
+    std::filesystem::create_directories(folder + "/thousand");
+    std::filesystem::create_directories(folder + "/million");
+    AddAccounts(folder + "/thousand/woodspin.sqlite", 1000);
+    AddAccounts(folder + "/million/woodspin.sqlite", 1000000);
+    auto thousandServer = start("thousand");
+    auto millionServer = start("million");
+    const std::vector<std::int64_t> thousand = Uids(1000), million = Uids(1000000);
+    // A pass first, so both are measured with what they hold in memory, not while loading it.
+    bench::ClosedLoop(thousandServer->Port(), players, connections, phase, bench::SignedGet(salt, &thousand));
+    bench::ClosedLoop(millionServer->Port(), players, connections, phase, bench::SignedGet(salt, &million));
+    for (int r = 0; r < rounds; ++r) {
+      gets1k += bench::ClosedLoop(thousandServer->Port(), players, connections, phase, bench::SignedGet(salt, &thousand)).perSecond;
+      gets1m += bench::ClosedLoop(millionServer->Port(), players, connections, phase, bench::SignedGet(salt, &million)).perSecond;
+    }
+    thousandServer.reset();
+    millionServer.reset();
   }
-  thousandServer.reset();
-  millionServer.reset();
   bench::RemoveTree(folder);
 
   std::printf("server on %d core(s), load on %zu, %d connections, %d alternating rounds of %.1f s\n", serverCores,
               loadSet.size(), connections, rounds, phase);
-  std::printf("openssl speed -multi %d rsa2048: %.0f signs/s\n", serverCores, rsa);
-  std::printf("RSA decryptions on the server's own path, one thread a core: %.0f/s = %.2f of openssl's signs\n",
-              decrypts, decrypts / rsa);
-  std::printf("encrypted POSTs: %.0f/s = %.2f of the RSA bound (%.2f of the decryptions)\n", posts, posts / rsa,
-              posts / decrypts);
-  std::printf("signed GETs: %.0f/s; bare server: %.0f/s; ratio %.2f\n", gets, bare, gets / bare);
-  std::printf("p99 at half load: POSTs %.2f ms (p50 %.2f) at %.0f/s, GETs %.2f ms (p50 %.2f) at %.0f/s\n",
-              bench::Percentile(postsHalf.latencyMs, 0.99), bench::Percentile(postsHalf.latencyMs, 0.5),
-              postsHalf.perSecond, bench::Percentile(getsHalf.latencyMs, 0.99), bench::Percentile(getsHalf.latencyMs, 0.5),
-              getsHalf.perSecond);
-  std::printf("signed GETs over 1 k accounts: %.0f/s, over 1 M: %.0f/s; ratio %.2f\n", gets1k / rounds, gets1m / rounds,
-              gets1m / gets1k);
+  if (measurePosts) {
+    std::printf("openssl speed -multi %d rsa2048: %.0f signs/s\n", serverCores, rsa);
+    std::printf("RSA decryptions on the server's own path, one thread a core: %.0f/s = %.2f of openssl's signs\n",
+                decrypts, decrypts / rsa);
+    std::printf("encrypted POSTs: %.0f/s = %.2f of the RSA bound (%.2f of the decryptions)\n", posts, posts / rsa,
+                posts / decrypts);
+    std::printf("p99 at half load: POSTs %.2f ms (p50 %.2f) at %.0f/s\n", bench::Percentile(postsHalf.latencyMs, 0.99),
+                bench::Percentile(postsHalf.latencyMs, 0.5), postsHalf.perSecond);
+  }
+  if (measureGets) {
+    std::printf("signed GETs: %.0f/s; bare server: %.0f/s; ratio %.2f\n", gets, bare, gets / bare);
+    std::printf("p99 at half load: GETs %.2f ms (p50 %.2f) at %.0f/s\n", bench::Percentile(getsHalf.latencyMs, 0.99),
+                bench::Percentile(getsHalf.latencyMs, 0.5), getsHalf.perSecond);
+  }
+  if (measureAccounts) {
+    std::printf("signed GETs over 1 k accounts: %.0f/s, over 1 M: %.0f/s; ratio %.2f\n", gets1k / rounds,
+                gets1m / rounds, gets1m / gets1k);
+  }
   std::printf("failed requests: %ld\n", failures + postsHalf.failures + getsHalf.failures);
   return 0;
 }

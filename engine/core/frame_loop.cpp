@@ -32,16 +32,21 @@ void FrameLoop::RunHandlers(Phase phase) {
   }
 }
 
+namespace {
+void CollectActive(Node& n, std::vector<Component*>& out) {
+  if (!n.activeSelf()) return;
+  for (auto& c : n.components())
+    if (c && c->enabled() && !c->destroyed()) out.push_back(c.get());
+  for (auto& k : n.children()) CollectActive(*k, out);
+}
+}  // namespace
+
 std::vector<Component*> FrameLoop::ActiveComponents() const {
   std::vector<Component*> out;
-  std::function<void(Node*)> walk = [&](Node* n) {
-    if (!n->activeSelf()) return;
-    for (auto& c : n->components())
-      if (c && c->enabled() && !c->destroyed()) out.push_back(c.get());
-    for (auto& k : n->children()) walk(k.get());
-  };
+  out.reserve(mLastActiveCount);
   for (Scene* s : Engine::Get().scenes().openScenes())
-    for (auto& r : s->rootNodes()) walk(r.get());
+    for (auto& r : s->rootNodes()) CollectActive(*r, out);
+  mLastActiveCount = out.size();
   return out;
 }
 

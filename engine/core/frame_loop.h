@@ -79,6 +79,7 @@ class FrameLoop {
   int mNextHandler = 1;
   std::map<int, std::pair<Phase, std::function<void()>>> mHandlers;
   std::vector<NodePtr> mDestroyQueue;
+  mutable size_t mLastActiveCount = 0;  // the last walk's size, reserved for the next
   std::vector<std::unique_ptr<Component>> mGraveyard;
   std::vector<NodePtr> mNodeGraveyard;
   std::vector<std::shared_ptr<void>> mOwnerGraveyard;

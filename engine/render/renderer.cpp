@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 
 #include "engine/core/log.h"
@@ -38,6 +41,13 @@ std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height) {
 }
 
 std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, bool vsync, bool acceleratedOnly) {
+#ifdef __GLIBC__
+  // Pictures come and go as blocks of megabytes (a software GL driver's copies, decoded
+  // rows). Left to itself malloc raises its mmap threshold after the first such block is
+  // freed and keeps the later ones in its heap, resident after they are freed; a fixed
+  // threshold hands every block this big back to the system when it goes.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Renderer* r = nullptr;
   if (vsync) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

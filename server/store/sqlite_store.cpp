@@ -148,11 +148,12 @@ class SqliteTransaction : public Transaction {
 };
 
 void Connection::InTransaction(const char* begin, const std::function<void(Transaction&)>& work) {
-  Script(begin);
+  // Prepared once like every statement: parsing BEGIN and COMMIT anew cost a read a tenth of its time.
+  Run(begin, {});
   SqliteTransaction tx(*this);
   try {
     work(tx);
-    Script("COMMIT");
+    Run("COMMIT", {});
   } catch (...) {
     Rollback();
     throw;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/frame/reward_video.h"
 #include "app/frame/cooldown.h"
 #include "app/frame/global_settings.h"
 #include "app/frame/toast.h"
@@ -419,20 +420,12 @@ void GameScene::SkipTap() {
   if (lockButtons || lockSkip) return;
   engine::Log::Info("Skip button tap");
   lockButtons = true;
-  Weak<GameScene> alive(this);
-  Bridge::ShowAd(Bridge::AdMode::RewardVideo, "",
-                 [this, alive](bool success, Bridge::AdStatus, const std::string&) {
-                   if (!alive) return;
-                   if (success) {
-                     if (WeaponWaiting()) weaponBehaviour->Skip();
-                     // The level ends: no throw until the next one is set up.
-                     lockSkip = true;
-                     NextLevel();
-                   } else {
-                     Toast::ShowToast("No more ads now!", 2);
-                     lockButtons = false;
-                   }
-                 });
+  ShowRewardVideo(Weak<GameScene>(this), [this] { lockButtons = false; }, [this](const std::string&) {
+    if (WeaponWaiting()) weaponBehaviour->Skip();
+    // The level ends: no throw until the next one is set up.
+    lockSkip = true;
+    NextLevel();
+  });
 }
 
 void GameScene::ShowBossLevel() {

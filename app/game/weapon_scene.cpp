@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/frame/reward_video.h"
 #include "app/frame/global_settings.h"
 #include "app/frame/menu_return.h"
 #include "app/frame/cooldown.h"
@@ -148,13 +149,7 @@ void WeaponScene::EarnTap() {
   engine::Log::Info("Earn button tap");
   mLockButtons = true;
   Weak<WeaponScene> alive(this);
-  Bridge::ShowAd(Bridge::AdMode::RewardVideo, "", [this, alive](bool success, Bridge::AdStatus, const std::string& msg) {
-    if (!alive) return;
-    if (!success) {
-      Toast::ShowToast("No more ads now!", 2.0f);
-      mLockButtons = false;
-      return;
-    }
+  ShowRewardVideo(alive, [this] { mLockButtons = false; }, [this, alive](const std::string& msg) {
     Client::only(GetMyBehaviour()).Earn("buy_weapon", msg, [this, alive](bool ok) {
       // A paid reward counts towards the hour even when the player has left the scene.
       if (ok) Cooldown::only().Earn();

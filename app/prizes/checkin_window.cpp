@@ -1,5 +1,6 @@
 #include "app/prizes/checkin_window.h"
 
+#include "app/frame/reward_video.h"
 #include "app/frame/root_scene.h"
 #include "app/frame/toast.h"
 #include "app/host/bridge.h"
@@ -104,16 +105,8 @@ void CheckinWindow::AdTap() {
   if (mLockButtons) return;
   engine::Log::Info("Ad button tap");
   mLockButtons = true;
-  Weak<CheckinWindow> weak(this);
-  Bridge::ShowAd(Bridge::AdMode::RewardVideo, "", [this, weak](bool success, Bridge::AdStatus, const std::string&) {
-    if (!weak) return;
-    if (!success) {
-      Toast::ShowToast("No more ads now!", 2.0f);
-      mLockButtons = false;
-      return;
-    }
-    Collect(true);
-  });
+  ShowRewardVideo(Weak<CheckinWindow>(this), [this] { mLockButtons = false; },
+                  [this](const std::string&) { Collect(true); });
 }
 
 void CheckinWindow::Collect(bool isAd) {

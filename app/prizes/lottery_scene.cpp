@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/frame/reward_video.h"
 #include "app/frame/currency_behaviour.h"
 #include "app/frame/toast.h"
 #include "app/host/bridge.h"
@@ -124,14 +125,7 @@ void LotteryScene::FreeTap() {
   if (mLockButtons) return;
   engine::Log::Info("Free button tap");
   mLockButtons = true;
-  Weak<LotteryScene> alive(this);
-  Bridge::ShowAd(Bridge::AdMode::RewardVideo, "", [this, alive](bool success, Bridge::AdStatus, const std::string& msg) {
-    if (!alive) return;
-    if (!success) {
-      Toast::ShowToast("No more ads now!", 2.0f);
-      mLockButtons = false;
-      return;
-    }
+  ShowRewardVideo(Weak<LotteryScene>(this), [this] { mLockButtons = false; }, [this](const std::string& msg) {
     LotteryWithAd(true, msg, [this](bool) {
       mLockButtons = false;
       SetButtonsEnabled(false);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/frame/reward_video.h"
 #include "app/frame/cooldown.h"
 #include "app/frame/currency_behaviour.h"
 #include "app/frame/toast.h"
@@ -224,16 +225,9 @@ void SlotMachineScene::AdTap() {
     RunSlotMachine();
     return;
   }
-  Weak<SlotMachineScene> alive(this);
-  Bridge::ShowAd(Bridge::AdMode::RewardVideo, "", [this, alive](bool success, Bridge::AdStatus, const std::string&) {
-    if (!alive) return;
-    if (success) {
-      Cooldown::only().SlotMachineReset();
-      RunSlotMachine();
-    } else {
-      Toast::ShowToast("No more ads now!", 2.0f);
-      mLockButtons = false;
-    }
+  ShowRewardVideo(Weak<SlotMachineScene>(this), [this] { mLockButtons = false; }, [this](const std::string&) {
+    Cooldown::only().SlotMachineReset();
+    RunSlotMachine();
   });
 }
 

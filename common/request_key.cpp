@@ -2,7 +2,9 @@
 
 #include "common/crypto.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace common {
 
@@ -21,20 +23,25 @@ std::optional<std::int64_t> RequestKeyTime(std::string_view key, std::int64_t ne
   while (digits < key.size() && std::isdigit(static_cast<unsigned char>(key[key.size() - 1 - digits]))) {
     ++digits;
   }
-  // The time is a run of trailing digits: try every split and keep the fitting time nearest
-  // to the reader's clock.
-  std::optional<std::int64_t> best;
+  // The time is a run of trailing digits: every split is a candidate, and the fitting one
+  // nearest to the reader's clock wins. Candidates are tried nearest first, so a real key
+  // costs one hash instead of one per split.
+  auto distance = [near](std::int64_t v) { return v > near ? v - near : near - v; };
+  std::vector<std::int64_t> candidates;
   for (std::size_t len = 1; len <= digits; ++len) {
     std::string_view t = key.substr(key.size() - len);
     if (t.size() > 1 && t[0] == '0') continue;  // decimal text has no leading zero
     // A 16-digit time would leave no hash at all, and such a key says nothing: never read it so.
     if (t.size() >= 16) continue;
-    std::int64_t value = std::stoll(std::string(t));
-    if (RequestKeyFor(value) != key) continue;
-    auto distance = [near](std::int64_t v) { return v > near ? v - near : near - v; };
-    if (!best || distance(value) < distance(*best)) best = value;
+    candidates.push_back(std::stoll(std::string(t)));
   }
-  return best;
+  // Stable: of two candidates as near, the shorter one is tried first.
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&](std::int64_t a, std::int64_t b) { return distance(a) < distance(b); });
+  for (std::int64_t value : candidates) {
+    if (RequestKeyFor(value) == key) return value;
+  }
+  return std::nullopt;
 }
 
 }  // namespace common

@@ -19,10 +19,12 @@ namespace server::economy {
 std::string RequestDigest(std::int64_t uid, std::string_view path, std::string_view requestKey,
                           std::string_view cipherText);
 
-// Remembers `digest` until `forgetAt`. False when it is remembered already (a replay).
-bool RememberOnce(store::Transaction& tx, const std::string& digest, std::int64_t forgetAt, std::int64_t now);
+// Remembers `digest` of a request whose key was made at `keyTime`. False when it is
+// remembered already (a replay).
+bool RememberOnce(store::Transaction& tx, const std::string& digest, std::int64_t keyTime, std::int64_t now);
 
-// Drops what has passed its time (run by the scheduler). Returns the rows dropped.
-std::int64_t ForgetPassedRequests(store::Transaction& tx, std::int64_t now);
+// Drops what can no longer come back: requests whose key is more than `skewSeconds` old are
+// refused before the guard is asked (run by the scheduler). Returns the rows dropped.
+std::int64_t ForgetPassedRequests(store::Transaction& tx, std::int64_t now, std::int64_t skewSeconds);
 
 }  // namespace server::economy

@@ -30,7 +30,9 @@ void RunDueJobs(store::Store& store, const Settings& settings, std::int64_t now)
     if (int n = DrawClosedPools(ctx)) LogLine("drew " + std::to_string(n) + " lucky-number period(s)");
   });
   Job(store, settings, now, "pieces", [](Context& ctx) { RunPieceDraws(ctx); });
-  Job(store, settings, now, "replay guard", [](Context& ctx) { ForgetPassedRequests(ctx.tx, ctx.now); });
+  Job(store, settings, now, "replay guard", [](Context& ctx) {
+    ForgetPassedRequests(ctx.tx, ctx.now, ctx.settings.maxClockSkewSeconds);
+  });
 }
 
 void Scheduler::Start() {

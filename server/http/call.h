@@ -16,7 +16,7 @@ struct Call {
   common::Json data = common::Json::object();   // POST fields
   std::map<std::string, std::string> query;     // GET query, raw texts
   std::string replayDigest;       // encrypted POSTs: the request's name for the replay guard
-  std::int64_t replayForgetAt = 0;  // and when it may be forgotten
+  std::int64_t replayKeyTime = 0;  // and when its key was made
 };
 
 }  // namespace server::http

@@ -148,7 +148,7 @@ HttpServer::Answer HttpServer::Handle(const Operation& op, const HttpRequest& re
     common::Json result;
     auto run = [&](store::Transaction& tx) {
       economy::Context ctx{tx, mSettings, now};
-      if (!call.replayDigest.empty() && !economy::RememberOnce(tx, call.replayDigest, call.replayForgetAt, now)) {
+      if (!call.replayDigest.empty() && !economy::RememberOnce(tx, call.replayDigest, call.replayKeyTime, now)) {
         Refuse(codes::kReplayed);
       }
       CheckCaller(ctx, op, call);

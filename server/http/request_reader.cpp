@@ -101,7 +101,7 @@ Call RequestReader::ReadEncryptedPost(const std::string& path, const std::string
                                              cipher != opened->common.end() && cipher->is_string()
                                                  ? cipher->get<std::string>()
                                                  : std::string());
-  call.replayForgetAt = *keyTime + mSettings.maxClockSkewSeconds + 1;
+  call.replayKeyTime = *keyTime;
   call.data = std::move(opened->data);
   return call;
 }

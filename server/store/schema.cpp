@@ -183,6 +183,18 @@ CREATE INDEX ad_views_user ON ad_views(user_id, viewed_at);
 ALTER TABLE pools ADD COLUMN seed TEXT;
 ALTER TABLE pools ADD COLUMN commitment TEXT;
 )sql",
+      // 4: accepted requests kept in the order of their key's time, so each new one lands at the
+      // end of one tree (the old table's random key put it on a random page of two of its three
+      // trees, each written out again at its commit). What was accepted before stays in
+      // replay_guard_old until its time has passed.
+      R"sql(
+ALTER TABLE replay_guard RENAME TO replay_guard_old;
+CREATE TABLE replay_guard (
+  key_time INTEGER NOT NULL,              -- the time in the request's key: part of what it says
+  digest TEXT NOT NULL,                   -- hex SHA-256 of player, path, request key, AES text
+  PRIMARY KEY (key_time, digest)
+) WITHOUT ROWID;
+)sql",
   };
   return kMigrations;
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -62,6 +63,16 @@ class PrivatePostgres {
   void Psql(const std::string& sql) const {
     Run({mBin + "/psql", "-q", "-v", "ON_ERROR_STOP=1", "-h", mDir, "-U", mUser, "-d", "postgres", "-c", sql},
         mDir + "/psql.log", false);
+  }
+
+  // The postmaster's process id (its backends are its children), or -1.
+  pid_t ServerPid() const {
+    FILE* file = std::fopen((mDir + "/data/postmaster.pid").c_str(), "r");
+    if (!file) return -1;
+    long pid = -1;
+    if (std::fscanf(file, "%ld", &pid) != 1) pid = -1;
+    std::fclose(file);
+    return static_cast<pid_t>(pid);
   }
 
   // Whether this machine can run one (the binaries are installed).

@@ -6,6 +6,8 @@
 #include "server/settings.h"
 
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -54,6 +58,11 @@ void PinTo(const std::vector<int>& cores) {
   CPU_ZERO(&set);
   for (int c : cores) CPU_SET(c, &set);
   sched_setaffinity(0, sizeof set, &set);
+}
+
+void DieWithParent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) raise(SIGTERM);  // it ended before the line above
 }
 
 std::string TempFolder(const std::string& name) {
@@ -130,12 +139,14 @@ Request EncryptedPost() {
 }
 
 LoadResult ClosedLoop(int port, const std::vector<Player>& players, int connections, double seconds,
-                      const Request& request) {
-  return ClosedLoop(std::vector<int>{port}, players, connections, seconds, request);
+                      const Request& request, const std::vector<pid_t>& watch,
+                      const std::vector<std::vector<int>>& cores) {
+  return ClosedLoop(std::vector<int>{port}, players, connections, seconds, request, watch, cores);
 }
 
 LoadResult ClosedLoop(const std::vector<int>& ports, const std::vector<Player>& players, int connections, double seconds,
-                      const Request& request) {
+                      const Request& request, const std::vector<pid_t>& watch,
+                      const std::vector<std::vector<int>>& cores) {
   std::atomic<long> ok{0}, bad{0};
   std::atomic<int> ready{0};
   std::atomic<bool> go{false}, stop{false};
@@ -163,16 +174,30 @@ LoadResult ClosedLoop(const std::vector<int>& ports, const std::vector<Player>& 
     });
   }
   while (ready < connections) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  LoadResult result;
+  std::vector<double> cpuBefore;
+  std::vector<std::vector<pid_t>> trees;  // the connections are open: so are the backends they use
+  for (pid_t pid : watch) trees.push_back(ProcessTree(pid));
+  for (const auto& tree : trees) cpuBefore.push_back(CpuSeconds(tree));
+  const double loadBefore = CpuSeconds(0);
+  std::vector<CoreTimes> coresBefore;
+  for (const auto& set : cores) coresBefore.push_back(CoreTimesOf(set));
   auto start = SteadyClock::now();
   go = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   long answered = ok;
   double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
+  for (std::size_t i = 0; i < trees.size(); ++i) result.cpuSeconds.push_back(CpuSeconds(trees[i]) - cpuBefore[i]);
+  result.loadCpuSeconds = CpuSeconds(0) - loadBefore;
+  for (std::size_t i = 0; i < cores.size(); ++i) {
+    const CoreTimes after = CoreTimesOf(cores[i]);
+    result.coreTimes.push_back({after.busy - coresBefore[i].busy, after.idle - coresBefore[i].idle});
+  }
   stop = true;
   for (auto& t : threads) t.join();
-  LoadResult result;
   result.perSecond = answered / elapsed;
   result.failures = bad;
+  result.seconds = elapsed;
   return result;
 }
 
@@ -223,6 +248,72 @@ double Percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   std::size_t i = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
   return values[std::min(i, values.size() - 1)];
+}
+
+CoreTimes CoreTimesOf(const std::vector<int>& cores) {
+  CoreTimes times;
+  std::ifstream in("/proc/stat");
+  std::string line;
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  while (std::getline(in, line)) {
+    int cpu = -1;
+    unsigned long long user, nice, system, idle, iowait, irq, softirq, steal;
+    if (std::sscanf(line.c_str(), "cpu%d %llu %llu %llu %llu %llu %llu %llu %llu", &cpu, &user, &nice, &system, &idle,
+                    &iowait, &irq, &softirq, &steal) != 9) {
+      continue;
+    }
+    if (std::find(cores.begin(), cores.end(), cpu) == cores.end()) continue;
+    times.busy += static_cast<double>(user + nice + system + irq + softirq + steal) / tick;
+    times.idle += static_cast<double>(idle + iowait) / tick;
+  }
+  return times;
+}
+
+double CpuSeconds(pid_t pid) {
+  std::ifstream in(pid == 0 ? std::string("/proc/self/stat") : "/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The name in brackets may hold spaces: fields are counted from its closing bracket.
+  std::size_t at = text.rfind(')');
+  if (at == std::string::npos) return 0;
+  std::istringstream fields(text.substr(at + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<pid_t> ProcessTree(pid_t root) {
+  std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, its parent)
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t at = text.rfind(')');
+    if (at == std::string::npos) continue;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(text.c_str() + at + 2, "%c %ld", &state, &parent) == 2) {
+      parents.emplace_back(static_cast<pid_t>(std::stol(name)), static_cast<pid_t>(parent));
+    }
+  }
+  std::vector<pid_t> tree{root};
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    for (const auto& [pid, parent] : parents) {
+      if (parent == tree[i]) tree.push_back(pid);
+    }
+  }
+  return tree;
+}
+
+double CpuSeconds(const std::vector<pid_t>& pids) {
+  double total = 0;
+  for (pid_t pid : pids) total += CpuSeconds(pid);
+  return total;
 }
 
 double OpensslRsaSignsPerSecond(const std::vector<int>& cores, int seconds) {

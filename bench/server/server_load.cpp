@@ -119,13 +119,21 @@ int main(int argc, char** argv) {
   std::vector<bench::Player> players = bench::SignIn(main->Port(), connections, "load-");
 
   double rsa = 0, decrypts = 0, posts = 0, gets = 0, bare = 0;
+  double postCpu = 0, postLoadCpu = 0, postSeconds = 0, postCount = 0, postCoresBusy = 0, postCoresIdle = 0;
   long failures = 0;
   for (int r = 0; r < rounds; ++r) {
     if (measurePosts) {
       rsa += bench::OpensslRsaSignsPerSecond(serverSet, std::max(1, static_cast<int>(phase + 0.5)));
       decrypts += DecryptionsPerSecond(serverSet, phase);
-      bench::LoadResult p = bench::ClosedLoop(main->Port(), players, connections, phase, bench::EncryptedPost());
+      bench::LoadResult p =
+          bench::ClosedLoop(main->Port(), players, connections, phase, bench::EncryptedPost(), {main->Pid()}, {serverSet});
       posts += p.perSecond;
+      postCpu += p.cpuSeconds.front();
+      postLoadCpu += p.loadCpuSeconds;
+      postSeconds += p.seconds;
+      postCount += p.perSecond * p.seconds;
+      postCoresBusy += p.coreTimes.front().busy;
+      postCoresIdle += p.coreTimes.front().idle;
       failures += p.failures;
     }
     if (measureGets) {
@@ -180,6 +188,11 @@ int main(int argc, char** argv) {
                 decrypts, decrypts / rsa);
     std::printf("encrypted POSTs: %.0f/s = %.2f of the RSA bound (%.2f of the decryptions)\n", posts, posts / rsa,
                 posts / decrypts);
+    // Whether the server's cores were kept busy, and what one POST costs of them.
+    std::printf("while POSTing: the server used %.1f of its %d cores, other programs %.1f, %.1f idle; "
+                "%.0f us of CPU a POST (openssl: %.0f us a sign); the load used %.1f of its %zu cores\n",
+                postCpu / postSeconds, serverCores, (postCoresBusy - postCpu) / postSeconds, postCoresIdle / postSeconds,
+                1e6 * postCpu / postCount, 1e6 * serverCores / rsa, postLoadCpu / postSeconds, loadSet.size());
     std::printf("p99 at half load: POSTs %.2f ms (p50 %.2f) at %.0f/s\n", bench::Percentile(postsHalf.latencyMs, 0.99),
                 bench::Percentile(postsHalf.latencyMs, 0.5), postsHalf.perSecond);
   }

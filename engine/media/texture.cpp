@@ -27,14 +27,36 @@ std::shared_ptr<Texture> Texture::FromRgba(int width, int height, std::vector<ui
   return std::make_shared<Texture>(width, height, std::move(rgba));
 }
 
-bool Texture::opaque() const {
-  if (mOpaqueRevision != mRevision) {
-    Reload();
-    mOpaque = true;
-    for (size_t i = 3; i < mRgba.size() && mOpaque; i += 4) mOpaque = mRgba[i] == 255;
-    mOpaqueRevision = mRevision;
+void Texture::ScanAlpha() const {
+  if (mScannedRevision == mRevision) return;
+  Reload();
+  mOpaque = true;
+  mVisible = {mWidth, mHeight, 0, 0};
+  for (int y = 0; y < mHeight; ++y) {
+    const uint8_t* row = mRgba.data() + static_cast<size_t>(y) * mWidth * 4;
+    int first = -1, last = -1;
+    for (int x = 0; x < mWidth; ++x) {
+      uint8_t a = row[x * 4 + 3];
+      mOpaque = mOpaque && a == 255;
+      if (a == 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first < 0) continue;
+    mVisible = {std::min(mVisible.x0, first), std::min(mVisible.y0, y), std::max(mVisible.x1, last + 1), y + 1};
   }
+  if (mVisible.empty()) mVisible = {};
+  mScannedRevision = mRevision;
+}
+
+bool Texture::opaque() const {
+  ScanAlpha();
   return mOpaque;
+}
+
+Texture::Bounds Texture::visibleBounds() const {
+  ScanAlpha();
+  return mVisible;
 }
 
 namespace {
@@ -196,7 +218,8 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
     t->ReleasePixels();
     if (opaque) {  // known without decoding: no alpha in the file
       t->mOpaque = true;
-      t->mOpaqueRevision = t->mRevision;
+      t->mVisible = {0, 0, w, h};
+      t->mScannedRevision = t->mRevision;
     }
     return t;
   }

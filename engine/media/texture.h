@@ -42,9 +42,18 @@ class Texture {
   uint8_t AlphaAt(int x, int y) const;  // 0 outside
   // Every pixel has alpha 255 (scanned once per revision).
   bool opaque() const;
+  // The smallest rectangle of texels holding every pixel with alpha above 0: x0, y0 the
+  // first column and row, x1, y1 one past the last (x0 == x1 when nothing shows). Scanned
+  // with opaque(); the whole picture when it has no alpha.
+  struct Bounds {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  Bounds visibleBounds() const;
 
  private:
   bool Decode(std::vector<uint8_t>& out) const;
+  void ScanAlpha() const;  // opaque and visible bounds of this revision
   bool DecodeRows(const RowSink& sink) const;
   void Reload() const;
 
@@ -56,8 +65,9 @@ class Texture {
   std::shared_ptr<const std::string> mEncoded;
   uint64_t mId;
   uint64_t mRevision = 1;
-  mutable uint64_t mOpaqueRevision = 0;
+  mutable uint64_t mScannedRevision = 0;
   mutable bool mOpaque = false;
+  mutable Bounds mVisible;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -41,6 +41,70 @@ PixelRect Grow(PixelRect r, Vec2 p) {
   return {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
 }
 
+constexpr PixelRect kNoBox{1e30f, 1e30f, -1e30f, -1e30f};
+
+PixelRect Union(PixelRect a, PixelRect b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+enum class Shows { Everywhere, Within, Nowhere };
+
+// A picture drawn on one quad fills its whole rectangle, clear margins included (a piece of
+// the target covers a third of its square): every such pixel costs a blend that leaves it as
+// it was. This finds the screen box outside which the quad changes no pixel: the box of the
+// quad shrunk to the picture's visible texels and one more on each side, the farthest
+// bilinear filtering reaches. Beside an edge the picture touches, sampling clamps to that
+// edge, so the quad keeps its side there. The texture-to-screen map is one affine map only
+// when the quad is a parallelogram with its texture axis-aligned and one colour: anything
+// else shows everywhere it is drawn.
+Shows VisibleBox(const Texture& texture, const DrawVertex* v, int vertexCount, const int32_t* idx, int indexCount,
+                 PixelRect& box) {
+  if (vertexCount != 4 || indexCount != 6) return Shows::Everywhere;
+  bool used[4] = {};
+  for (int i = 0; i < 6; ++i) {
+    if (idx[i] < 0 || idx[i] > 3) return Shows::Everywhere;
+    used[idx[i]] = true;
+  }
+  if (!used[0] || !used[1] || !used[2] || !used[3]) return Shows::Everywhere;
+  float u0 = v[0].uv.x, u1 = u0, v0 = v[0].uv.y, v1 = v0;
+  for (int i = 1; i < 4; ++i) {
+    u0 = std::min(u0, v[i].uv.x), u1 = std::max(u1, v[i].uv.x);
+    v0 = std::min(v0, v[i].uv.y), v1 = std::max(v1, v[i].uv.y);
+    const Color &a = v[0].color, &b = v[i].color;
+    if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) return Shows::Everywhere;
+  }
+  if (!(u1 > u0) || !(v1 > v0)) return Shows::Everywhere;
+  const DrawVertex* corner[2][2] = {};  // [right][bottom]
+  for (int i = 0; i < 4; ++i) {
+    bool right = v[i].uv.x == u1, bottom = v[i].uv.y == v1;
+    if ((!right && v[i].uv.x != u0) || (!bottom && v[i].uv.y != v0) || corner[right][bottom]) return Shows::Everywhere;
+    corner[right][bottom] = &v[i];
+  }
+  const Vec2 p00 = corner[0][0]->position, p10 = corner[1][0]->position, p01 = corner[0][1]->position,
+             p11 = corner[1][1]->position;
+  const double slack = 1e-3 * (1 + std::abs(p11.x - p00.x) + std::abs(p11.y - p00.y));
+  if (std::abs(static_cast<double>(p00.x) + p11.x - p10.x - p01.x) > slack ||
+      std::abs(static_cast<double>(p00.y) + p11.y - p10.y - p01.y) > slack)
+    return Shows::Everywhere;
+
+  const Texture::Bounds b = texture.visibleBounds();
+  if (b.empty()) return Shows::Nowhere;
+  const double w = texture.width(), h = texture.height(), inf = 1e30;
+  const double lowU = b.x0 > 0 ? (b.x0 - 1) / w : -inf, highU = b.x1 < texture.width() ? (b.x1 + 1) / w : inf;
+  const double lowV = b.y0 > 0 ? (b.y0 - 1) / h : -inf, highV = b.y1 < texture.height() ? (b.y1 + 1) / h : inf;
+  const double su0 = std::max<double>(u0, lowU), su1 = std::min<double>(u1, highU);
+  const double sv0 = std::max<double>(v0, lowV), sv1 = std::min<double>(v1, highV);
+  if (su0 >= su1 || sv0 >= sv1) return Shows::Nowhere;
+  if (su0 == u0 && su1 == u1 && sv0 == v0 && sv1 == v1) return Shows::Everywhere;
+  auto at = [&](double u, double vv) {
+    double s = (u - u0) / (u1 - u0), t = (vv - v0) / (v1 - v0);
+    return Vec2{static_cast<float>(p00.x + s * (static_cast<double>(p10.x) - p00.x) + t * (static_cast<double>(p01.x) - p00.x)),
+                static_cast<float>(p00.y + s * (static_cast<double>(p10.y) - p00.y) + t * (static_cast<double>(p01.y) - p00.y))};
+  };
+  box = Grow(Grow(Grow(Grow(kNoBox, at(su0, sv0)), at(su1, sv0)), at(su1, sv1)), at(su0, sv1));
+  return Shows::Within;
+}
+
 }  // namespace
 
 void DrawList::Clear() {
@@ -140,6 +204,35 @@ bool DrawList::CoversTarget(const DrawVertex* v, int vertexCount, const int32_t*
 void DrawList::AddTriangles(const TexturePtr& texture, const DrawVertex* v, int vertexCount, const int32_t* idx,
                             int indexCount, const ScreenClip& clip) {
   if (vertexCount <= 0 || indexCount < 3 || clip.hidesEverything()) return;
+  if (mSoftware) {  // its own filler would place the texels differently under a scissor
+    AddMesh(texture, v, vertexCount, idx, indexCount, clip);
+    return;
+  }
+  // Where the picture cannot change a pixel, the renderer's scissor leaves it out; the
+  // triangles stay as they are, so the pixels inside come out exactly as before.
+  PixelRect changes = kNoBox;
+  bool narrowed = false;
+  if (texture && !texture->opaque()) {
+    switch (VisibleBox(*texture, v, vertexCount, idx, indexCount, changes)) {
+      case Shows::Nowhere:
+        return;
+      case Shows::Within:
+        narrowed = true;
+        break;
+      case Shows::Everywhere:
+        break;
+    }
+  }
+  if (!narrowed)
+    for (int i = 0; i < vertexCount; ++i) changes = Grow(changes, v[i].position);
+  AddMesh(texture, v, vertexCount, idx, indexCount, clip);
+  Run& run = mRuns.back();  // the one the mesh went into
+  run.changes = Union(run.changes, changes);
+  run.narrowed = run.narrowed || narrowed;
+}
+
+void DrawList::AddMesh(const TexturePtr& texture, const DrawVertex* v, int vertexCount, const int32_t* idx,
+                       int indexCount, const ScreenClip& clip) {
   auto valid = [&](int i) { return idx[i] >= 0 && idx[i] < vertexCount; };
   // A triangle whose corners all have zero alpha leaves every pixel as it was.
   auto clear = [&](int i) {

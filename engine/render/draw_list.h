@@ -27,6 +27,10 @@ class DrawList {
     // Every pixel it fills is opaque (an opaque texture or none, all vertex alphas 255): it
     // can be drawn without blending, which gives the same pixels for less work.
     bool opaque = false;
+    // Outside this box (screen pixels) the run changes no pixel; when `narrowed`, it is
+    // smaller than the triangles and the renderer clips the drawing to it.
+    PixelRect changes{1e30f, 1e30f, -1e30f, -1e30f};
+    bool narrowed = false;
   };
 
   // SDL 2's software triangle filler overflows on large triangles and reads outside its
@@ -47,7 +51,8 @@ class DrawList {
   void Clear();
   // Appends triangles (three indices each), clipped to `clip` on the CPU: triangles are cut
   // at the clip edges (and large ones into pieces) with their texture coordinates and
-  // colours interpolated.
+  // colours interpolated. With an accelerated renderer a picture's run also learns where its
+  // clear margins are, so that the renderer leaves them out.
   void AddTriangles(const TexturePtr& texture, const DrawVertex* vertices, int vertexCount,
                     const int32_t* indices, int indexCount, const ScreenClip& clip);
 
@@ -57,6 +62,8 @@ class DrawList {
   int triangleCount() const { return static_cast<int>(mIndices.size() / 3); }
 
  private:
+  void AddMesh(const TexturePtr& texture, const DrawVertex* vertices, int vertexCount, const int32_t* indices,
+               int indexCount, const ScreenClip& clip);
   Run& RunFor(const TexturePtr& texture, bool opaque);
   bool CoversTarget(const DrawVertex* v, int vertexCount, const int32_t* idx, int indexCount) const;
   void Emit(Run& run, const DrawVertex& v);

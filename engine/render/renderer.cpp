@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -61,6 +62,7 @@ std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, bool vsync, bo
 }
 
 Renderer::~Renderer() {
+  if (mPicture) SDL_DestroyTexture(mPicture);
   for (auto& [id, u] : mTextures)
     if (u.texture) SDL_DestroyTexture(u.texture);
   DropSpares();
@@ -136,12 +138,14 @@ void Renderer::DropSpares() {
   mSpares.clear();
 }
 
-void Renderer::MakeRoomFor(const DrawList& list) {
+void Renderer::MakeRoomFor(const DrawList& list, int firstRun) {
   ++mFrame;
   for (auto it = mTextures.begin(); it != mTextures.end();)
     it = it->second.source.expired() ? Forget(it) : std::next(it);
   size_t incoming = 0;
-  for (const auto& run : list.runs()) {
+  const auto& runs = list.runs();
+  for (size_t i = firstRun; i < runs.size(); ++i) {
+    const auto& run = runs[i];
     if (!run.texture || run.indexCount == 0) continue;
     auto it = mTextures.find(run.texture->id());
     if (it == mTextures.end()) {
@@ -151,6 +155,8 @@ void Renderer::MakeRoomFor(const DrawList& list) {
       it->second.drawnInFrame = mFrame;
     }
   }
+  // The background's picture in use counts as drawn: it is.
+  if (mPictureIdle == 0) incoming += mPictureBytes;
   if (mUploadedBytes + incoming <= mUploadBudget) return;
   // Least recently drawn first; whatever this frame draws stays.
   std::vector<std::pair<uint64_t, uint64_t>> idle;  // (last frame drawn, id)
@@ -163,6 +169,57 @@ void Renderer::MakeRoomFor(const DrawList& list) {
   }
 }
 
+bool Renderer::PlanBackground(const DrawList& list, bool& build) {
+  build = false;
+  if (!mAccelerated || mSurface || mPictureFailed) return false;
+  const bool settled = mBackground.Settle(list);
+  const int w = static_cast<int>(mOutput.x), h = static_cast<int>(mOutput.y);
+  const bool sized = mPicture && mPictureWidth == w && mPictureHeight == h;
+  if (mBackground.Holds(list)) {
+    if (sized) {
+      mPictureIdle = 0;
+      return true;
+    }
+    mBackground.Drop();  // the screen changed size under the same quad
+  }
+  if (!settled) {
+    // A screen without a still background for a second: the picture's memory goes.
+    if (mPicture && ++mPictureIdle > 60) DropPicture();
+    return false;
+  }
+  mPictureIdle = 0;
+  if (!sized) {
+    DropPicture();
+    mPicture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!mPicture) {
+      GiveUpPicture();
+      return false;
+    }
+    SDL_SetTextureBlendMode(mPicture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(mPicture, SDL_ScaleModeNearest);  // copied pixel for pixel
+    mPictureWidth = w;
+    mPictureHeight = h;
+    mPictureBytes = static_cast<size_t>(w) * h * 4;
+  }
+  build = true;
+  return true;
+}
+
+void Renderer::GiveUpPicture() {
+  // No drawing into textures here: the background is drawn every frame, as before.
+  Log::Info(std::string("The background is scaled every frame: ") + SDL_GetError());
+  mPictureFailed = true;
+  DropPicture();
+}
+
+void Renderer::DropPicture() {
+  if (mPicture) SDL_DestroyTexture(mPicture);
+  mPicture = nullptr;
+  mPictureWidth = mPictureHeight = 0;
+  mPictureBytes = 0;
+  mBackground.Drop();
+}
+
 void Renderer::DrawScene(Color clear) {
   Screen::SetSize(OutputSize());
   mList.SetTargetSize(OutputSize());
@@ -173,23 +230,52 @@ void Renderer::DrawScene(Color clear) {
 }
 
 void Renderer::Draw(const DrawList& list, Color clear) {
-  auto byte = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); };
-  if (!list.coversTarget()) {
+  mOutput = OutputSize();
+  bool build = false;
+  bool fromPicture = PlanBackground(list, build);
+  // While the picture holds the background, its upload is not drawn and may be let go.
+  MakeRoomFor(list, fromPicture && !build ? 1 : 0);
+  mDrawCalls = 0;
+  mTriangles = list.triangleCount();
+  if (build) {
+    ClipTo(nullptr);
+    if (SDL_SetRenderTarget(mRenderer, mPicture) == 0) {
+      DrawRuns(list, 0, 1);
+      SDL_SetRenderTarget(mRenderer, nullptr);
+      mBackground.Hold(list);
+    } else {
+      GiveUpPicture();
+      fromPicture = false;
+    }
+  }
+  mFromPicture = fromPicture;
+  if (fromPicture) {
+    SDL_RenderCopy(mRenderer, mPicture, nullptr, nullptr);
+    ++mDrawCalls;
+  } else if (!list.coversTarget()) {
+    auto byte = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); };
     SDL_SetRenderDrawColor(mRenderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
     SDL_RenderClear(mRenderer);
   }
-  MakeRoomFor(list);
-  mDrawCalls = 0;
-  mTriangles = list.triangleCount();
+  DrawRuns(list, fromPicture ? 1 : 0, static_cast<int>(list.runs().size()));
+  ClipTo(nullptr);
+  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+  DropSpares();
+}
+
+void Renderer::DrawRuns(const DrawList& list, int begin, int end) {
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
-  for (const auto& run : list.runs()) {
+  for (int i = begin; i < end; ++i) {
+    const auto& run = list.runs()[i];
     if (run.indexCount == 0) continue;
     SDL_Texture* tex = nullptr;
     if (run.texture) {
       tex = Upload(run.texture);
       if (!tex) continue;
     }
+    // A picture's clear margins are left out: on a software GL driver every pixel costs.
+    ClipTo(run.narrowed ? &run.changes : nullptr);
     // Opaque pixels come out the same unblended, and cost a read of the target less.
     SDL_BlendMode mode = run.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (tex)
@@ -200,8 +286,24 @@ void Renderer::Draw(const DrawList& list, Color clear) {
                            run.indexCount) == 0)
       ++mDrawCalls;
   }
-  SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
-  DropSpares();
+}
+
+void Renderer::ClipTo(const PixelRect* box) {
+  if (!box) {
+    if (mClipped) SDL_RenderSetClipRect(mRenderer, nullptr);
+    mClipped = false;
+    return;
+  }
+  // Whole pixels holding every pixel centre in the box, and one more for rounding.
+  SDL_Rect r;
+  r.x = static_cast<int>(std::floor(std::max(box->x0, -1.0f))) - 1;
+  r.y = static_cast<int>(std::floor(std::max(box->y0, -1.0f))) - 1;
+  int x1 = static_cast<int>(std::ceil(std::min(box->x1, mOutput.x + 1))) + 1;
+  int y1 = static_cast<int>(std::ceil(std::min(box->y1, mOutput.y + 1))) + 1;
+  r.w = std::max(0, x1 - r.x);
+  r.h = std::max(0, y1 - r.y);
+  SDL_RenderSetClipRect(mRenderer, &r);
+  mClipped = true;
 }
 
 TexturePtr Renderer::ReadPixels() const {

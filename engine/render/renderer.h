@@ -7,6 +7,8 @@
 // software GL driver every upload is a copy in RAM, and a full-screen picture costs 10 MiB.
 // A picture let go hands its GPU texture to a new one of the same size in the same frame: the
 // driver frees a deleted texture only once it has drawn again, so a new one would come first.
+// A full-screen background that stays is drawn once into a picture of the screen's size and
+// copied from there (see StillBackground); its own upload may then go.
 #include <SDL2/SDL.h>
 
 #include <map>
@@ -17,6 +19,7 @@
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/still_background.h"
 
 namespace engine {
 
@@ -48,6 +51,7 @@ class Renderer {
   // Figures of the last Draw.
   int lastDrawCalls() const { return mDrawCalls; }
   int lastTriangles() const { return mTriangles; }
+  bool lastBackgroundFromPicture() const { return mFromPicture; }
   int uploadedTextureCount() const { return static_cast<int>(mTextures.size()); }
   size_t uploadedBytes() const { return mUploadedBytes; }
   // Bytes of uploads kept past the frames that drew them (the default holds one full-screen
@@ -71,8 +75,17 @@ class Renderer {
   Uploads::iterator Forget(Uploads::iterator it);
   SDL_Texture* TakeSpare(int width, int height);
   void DropSpares();
-  // Frees what no frame can draw any more, then makes room for this frame's new uploads.
-  void MakeRoomFor(const DrawList& list);
+  // Frees what no frame can draw any more, then makes room for the uploads of this frame's
+  // runs from `firstRun` on (a first run that comes from the background's picture is not).
+  void MakeRoomFor(const DrawList& list, int firstRun);
+  // Whether the list's first run, its full-screen background, is copied from the picture of
+  // it this frame; `build` when the picture is to be drawn first.
+  bool PlanBackground(const DrawList& list, bool& build);
+  void DropPicture();
+  void GiveUpPicture();  // no render targets here: logged once, never tried again
+  void DrawRuns(const DrawList& list, int begin, int end);
+  // Limits the next drawing to the pixels of the box (null: the whole target).
+  void ClipTo(const PixelRect* box);
 
   SDL_Renderer* mRenderer = nullptr;
   SDL_Surface* mSurface = nullptr;  // offscreen target, owned
@@ -83,6 +96,15 @@ class Renderer {
   size_t mUploadedBytes = 0;
   size_t mUploadBudget = kDefaultUploadBudget;
   uint64_t mFrame = 0;
+  bool mClipped = false;
+  Vec2 mOutput;  // the target's size in the Draw under way
+  StillBackground mBackground;
+  SDL_Texture* mPicture = nullptr;  // the still background at the screen's size, drawn once
+  int mPictureWidth = 0, mPictureHeight = 0;
+  size_t mPictureBytes = 0;
+  int mPictureIdle = 0;
+  bool mFromPicture = false;  // frames drawn since the picture last held the background
+  bool mPictureFailed = false;
   DrawList mList;
   int mDrawCalls = 0, mTriangles = 0;
   double mBuildSeconds = 0;

@@ -19,30 +19,14 @@
 #include "engine/core/state_hash.h"
 #include "engine/media/audio_output.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/driver_allocations.h"
 #include "engine/render/frame_stats.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_script.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace engine {
-namespace {
-// Mesa's GL stack keeps allocations past exit in a driver it unloads, so the leak checker
-// cannot even name it; what it allocates while opening GL and drawing is not ours to free.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-  DriverAllocations() { __lsan_disable(); }
-  ~DriverAllocations() { __lsan_enable(); }
-#else
-  DriverAllocations() {}
-  ~DriverAllocations() {}
-#endif
-};
-}  // namespace
 
 struct Runner::Window {
   SDL_Window* window = nullptr;

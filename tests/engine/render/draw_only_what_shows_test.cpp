@@ -1,8 +1,15 @@
 // What the draw list leaves out and how it marks runs: opaque runs (drawn unblended), triangles
-// with no alpha, and, with an accelerated renderer, everything under a full-screen opaque quad.
+// with no alpha, and, with an accelerated renderer, everything under a full-screen opaque quad
+// and the clear margins of pictures (the renderer's scissor).
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
 #include "engine/render/draw_list.h"
+#include "engine/render/driver_allocations.h"
+#include "engine/render/renderer.h"
 
 using namespace engine;
 
@@ -114,6 +121,220 @@ TEST(DrawOnlyWhatShowsTest, LargeTrianglesAreCutOnlyForTheSoftwareRenderer) {
   DrawList fast = Accelerated({2000, 2000});
   fast.AddTriangles(nullptr, big.v, 4, big.idx, 6, ScreenClip{});
   EXPECT_EQ(fast.triangleCount(), 2);
+}
+
+// A w x h picture, clear but for the block [x0, x1) x [y0, y1) of random-ish colours.
+TexturePtr Framed(int w, int h, int x0, int y0, int x1, int y1) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 37 + y * 11), p[1] = static_cast<uint8_t>(x * 5 + y * 67);
+      p[2] = static_cast<uint8_t>(200 - x * 3), p[3] = static_cast<uint8_t>(120 + (x + y) % 100);
+    }
+  return Texture::FromRgba(w, h, std::move(px));
+}
+
+// The quad centred on `c`, `size` pixels a side, turned by `degrees`.
+Quad Turned(Vec2 c, float size, float degrees) {
+  Quad q(0, 0, 1, 1);
+  float a = degrees * 3.14159265f / 180, cs = std::cos(a) * size / 2, sn = std::sin(a) * size / 2;
+  const Vec2 corner[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (int i = 0; i < 4; ++i)
+    q.v[i].position = {c.x + corner[i].x * cs - corner[i].y * sn, c.y + corner[i].x * sn + corner[i].y * cs};
+  return q;
+}
+
+TEST(DrawOnlyWhatShowsTest, APicturesClearMarginsAreLeftOutByTheBoxOfWhatShows) {
+  auto framed = Framed(20, 10, 5, 2, 9, 6);  // visible texels x 5..8, y 2..5
+  struct Case {
+    const char* name;
+    TexturePtr texture;
+    Quad quad;
+    bool narrowed;
+    PixelRect box;  // expected when narrowed
+  } cases[] = {
+      // 5 pixels a texel: visible 25..45 x 10..30, one texel more each side.
+      {"one picture, five pixels a texel", framed, Quad(0, 0, 100, 50), true, {20, 5, 50, 35}},
+      {"shifted", framed, Quad(100, 100, 200, 150), true, {120, 105, 150, 135}},
+      {"visible to the right edge keeps that side", Framed(20, 10, 5, 2, 20, 6), Quad(0, 0, 100, 50), true,
+       {20, 5, 100, 35}},
+      {"visible everywhere but one corner texel", Framed(4, 4, 0, 0, 4, 3), Quad(0, 0, 40, 40), false, {}},
+      {"an opaque picture", Solid(255), Quad(0, 0, 100, 50), false, {}},
+      {"a see-through picture without margins", Solid(100), Quad(0, 0, 100, 50), false, {}},
+  };
+  for (auto& c : cases) {
+    DrawList list = Accelerated({400, 400});
+    list.AddTriangles(c.texture, c.quad.v, 4, c.quad.idx, 6, ScreenClip{});
+    ASSERT_EQ(list.runs().size(), 1u) << c.name;
+    const auto& run = list.runs()[0];
+    EXPECT_EQ(list.triangleCount(), 2) << c.name << ": the triangles stay as they were";
+    EXPECT_EQ(run.narrowed, c.narrowed) << c.name;
+    if (!c.narrowed || !run.narrowed) continue;
+    EXPECT_NEAR(run.changes.x0, c.box.x0, 1e-3) << c.name;
+    EXPECT_NEAR(run.changes.y0, c.box.y0, 1e-3) << c.name;
+    EXPECT_NEAR(run.changes.x1, c.box.x1, 1e-3) << c.name;
+    EXPECT_NEAR(run.changes.y1, c.box.y1, 1e-3) << c.name;
+  }
+}
+
+TEST(DrawOnlyWhatShowsTest, OnlyQuadsWithOneAffineMapAndOneColourAreNarrowed) {
+  auto framed = Framed(20, 20, 8, 8, 12, 12);
+  Quad turned = Turned({200, 200}, 200, 30);
+  Quad skewed = Quad(0, 0, 100, 100);
+  skewed.v[2].position = {130, 100};  // no longer a parallelogram
+  Quad tinted = Quad(0, 0, 100, 100);
+  tinted.v[1].color = {1, 0, 0, 1};
+  Quad flipped = Quad(0, 0, 100, 100);
+  for (auto& v : flipped.v) v.uv.x = 1 - v.uv.x;
+  struct Case {
+    const char* name;
+    Quad quad;
+    bool narrowed;
+  } cases[] = {
+      {"turned", turned, true}, {"mirrored", flipped, true}, {"skewed", skewed, false}, {"two colours", tinted, false}};
+  for (auto& c : cases) {
+    DrawList list = Accelerated({400, 400});
+    list.AddTriangles(framed, c.quad.v, 4, c.quad.idx, 6, ScreenClip{});
+    ASSERT_EQ(list.runs().size(), 1u) << c.name;
+    EXPECT_EQ(list.runs()[0].narrowed, c.narrowed) << c.name;
+  }
+  // Turned by 30 degrees, the visible middle (a fifth of each side, plus a texel) is still far
+  // inside the turned quad's own box.
+  DrawList list = Accelerated({400, 400});
+  list.AddTriangles(framed, turned.v, 4, turned.idx, 6, ScreenClip{});
+  const PixelRect b = list.runs()[0].changes;
+  const float half = 30 * (std::cos(0.5236f) + std::sin(0.5236f));  // 6 texels of 10 pixels, turned
+  EXPECT_NEAR(b.x0, 200 - half, 0.01f);
+  EXPECT_NEAR(b.x1, 200 + half, 0.01f);
+  EXPECT_NEAR(b.y0, 200 - half, 0.01f);
+  EXPECT_NEAR(b.y1, 200 + half, 0.01f);
+}
+
+TEST(DrawOnlyWhatShowsTest, AWhollyClearPictureDrawsNothingAndMeshesOfOneRunJoinTheirBoxes) {
+  DrawList list = Accelerated({400, 400});
+  Quad q(0, 0, 100, 100);
+  list.AddTriangles(Texture::FromRgba(4, 4, std::vector<uint8_t>(64, 0)), q.v, 4, q.idx, 6, ScreenClip{});
+  EXPECT_EQ(list.triangleCount(), 0);
+
+  auto framed = Framed(20, 20, 8, 8, 12, 12);  // visible 40..60 of 100 pixels, box 35..65
+  Quad a(0, 0, 100, 100), b(200, 100, 300, 200);
+  list.AddTriangles(framed, a.v, 4, a.idx, 6, ScreenClip{});
+  list.AddTriangles(framed, b.v, 4, b.idx, 6, ScreenClip{});
+  ASSERT_EQ(list.runs().size(), 1u);
+  const auto& run = list.runs()[0];
+  EXPECT_TRUE(run.narrowed);
+  EXPECT_NEAR(run.changes.x0, 35, 1e-3);
+  EXPECT_NEAR(run.changes.y0, 35, 1e-3);
+  EXPECT_NEAR(run.changes.x1, 265, 1e-3);
+  EXPECT_NEAR(run.changes.y1, 165, 1e-3);
+  // A mesh that shows everywhere widens the box to all of its triangles.
+  Quad c(0, 300, 50, 350);
+  DrawVertex tri[3] = {c.v[0], c.v[1], c.v[2]};
+  int32_t idx[3] = {0, 1, 2};
+  list.AddTriangles(framed, tri, 3, idx, 3, ScreenClip{});
+  EXPECT_NEAR(list.runs()[0].changes.y1, 350, 1e-3);
+
+  // The software renderer draws every quad as it comes.
+  DrawList soft;
+  soft.AddTriangles(framed, a.v, 4, a.idx, 6, ScreenClip{});
+  EXPECT_FALSE(soft.runs()[0].narrowed);
+}
+
+
+// The window's OpenGL renderer (Mesa's, with bilinear filtering) on SDL's offscreen video
+// driver, where the machine has one.
+struct GlWindow {
+  DriverAllocations driver;
+  SDL_Window* window = nullptr;
+  std::unique_ptr<Renderer> renderer;
+  explicit GlWindow(int size) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    window = SDL_CreateWindow("gl", 0, 0, size, size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window) renderer = Renderer::ForWindow(window, false, true);
+  }
+  ~GlWindow() {
+    renderer.reset();
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+TexturePtr Pattern(int size, int seed) {
+  std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(i * 29 + seed * 71);
+  return Texture::FromRgba(size, size, std::move(px));
+}
+
+// The scissor leaves out only pixels the picture leaves as they were: drawn with and without
+// it over a patterned background, the pixels are the same at every turn and scale.
+TEST(DrawOnlyWhatShowsTest, TheNarrowedDrawingChangesNoPixel) {
+  GlWindow gl(96);
+  if (!gl.renderer) GTEST_SKIP() << "no OpenGL renderer for an offscreen window here";
+  auto& renderer = gl.renderer;
+  auto background = Pattern(16, 0);
+  auto framed = Framed(24, 24, 7, 9, 15, 13);
+  struct Case {
+    float size, degrees;
+  } cases[] = {{24, 0}, {72, 0}, {17, 0}, {60, 33}, {80, 90}, {50, 200}, {140, 12}};
+  for (const auto& c : cases) {
+    TexturePtr pictures[2];
+    for (int narrowed = 0; narrowed < 2; ++narrowed) {
+      DrawList list;
+      list.SetSoftwareRaster(!narrowed);  // the same triangles: none is large enough to cut
+      list.SetTargetSize({96, 96});
+      Quad back(0, 0, 96, 96);
+      list.AddTriangles(background, back.v, 4, back.idx, 6, ScreenClip{});
+      Quad q = Turned({48.3f, 47.6f}, c.size, c.degrees);
+      list.AddTriangles(framed, q.v, 4, q.idx, 6, ScreenClip{});
+      ASSERT_EQ(list.runs().back().narrowed, narrowed == 1) << c.size << " " << c.degrees;
+      renderer->Draw(list);
+      pictures[narrowed] = renderer->ReadPixels();
+      ASSERT_TRUE(pictures[narrowed]);
+    }
+    EXPECT_EQ(pictures[0]->rgba(), pictures[1]->rgba()) << "size " << c.size << ", turned " << c.degrees;
+  }
+}
+
+// A full-screen background that stays is drawn once into a picture and copied from it: every
+// frame comes out as a renderer drawing it afresh draws it, and another background (or the
+// same one moved) is drawn directly until it has stayed in turn.
+TEST(DrawOnlyWhatShowsTest, AStillBackgroundIsCopiedFromItsPictureWithTheSamePixels) {
+  GlWindow gl(96);
+  if (!gl.renderer) GTEST_SKIP() << "no OpenGL renderer for an offscreen window here";
+  auto backgrounds = std::vector<TexturePtr>{Pattern(13, 1), Pattern(40, 2)};
+  auto sprite = Framed(24, 24, 7, 9, 15, 13);
+  auto frame = [&](int n, const TexturePtr& bg, float shift) {
+    DrawList list;
+    list.SetSoftwareRaster(false);
+    list.SetTargetSize({96, 96});
+    Quad back(-3 + shift, -2, 99 + shift, 97);  // scaled, past every edge
+    list.AddTriangles(bg, back.v, 4, back.idx, 6, ScreenClip{});
+    Quad q = Turned({40.0f + n * 3.1f, 50}, 40, n * 17.0f);  // something moves every frame
+    list.AddTriangles(sprite, q.v, 4, q.idx, 6, ScreenClip{});
+    return list;
+  };
+  struct Step {
+    int background;
+    float shift;
+    bool fromPicture;
+  } steps[] = {{0, 0, false}, {0, 0, false}, {0, 0, true},  {0, 0, true},  {0, 0, true},
+               {1, 0, false}, {1, 0, false}, {1, 0, true}, {1, 2, false}, {1, 2, false}, {1, 2, true}};
+  int n = 0;
+  for (const auto& step : steps) {
+    DrawList list = frame(n, backgrounds[step.background], step.shift);
+    gl.renderer->Draw(list);
+    EXPECT_EQ(gl.renderer->lastBackgroundFromPicture(), step.fromPicture) << "frame " << n;
+    auto picture = gl.renderer->ReadPixels();
+    // A renderer that has never seen the background before draws it directly.
+    GlWindow once(96);
+    once.renderer->Draw(list);
+    ASSERT_FALSE(once.renderer->lastBackgroundFromPicture());
+    auto reference = once.renderer->ReadPixels();
+    ASSERT_TRUE(picture && reference);
+    EXPECT_EQ(picture->rgba(), reference->rgba()) << "frame " << n;
+    ++n;
+  }
 }
 
 }  // namespace

@@ -96,6 +96,28 @@ TEST_F(TextureMemoryTest, APictureFromAFileIsDecodedOnlyWhenItsPixelsAreAskedFor
   EXPECT_TRUE(Texture::LoadFile(WritePicture("b.png", true))->opaque());
 }
 
+TEST_F(TextureMemoryTest, VisibleBoundsHoldEveryPixelWithAlphaAndFollowChanges) {
+  std::vector<uint8_t> px(6 * 5 * 4, 0);
+  px[(1 * 6 + 2) * 4 + 3] = 1;  // (2, 1): the faintest alpha counts
+  px[(3 * 6 + 4) * 4 + 3] = 255;
+  auto p = dir / "sparse.png";
+  ASSERT_TRUE(Texture::FromRgba(6, 5, std::move(px))->SavePng(p));
+  auto t = Texture::LoadFile(p);
+  auto b = t->visibleBounds();
+  EXPECT_EQ(b.x0, 2);
+  EXPECT_EQ(b.y0, 1);
+  EXPECT_EQ(b.x1, 5);
+  EXPECT_EQ(b.y1, 4);
+  auto& changed = t->mutableRgba();
+  std::fill(changed.begin(), changed.end(), 0);
+  EXPECT_TRUE(t->visibleBounds().empty());
+  auto rgb = Texture::LoadFile(WriteRgbPicture("rgb.png", 7, 3));
+  b = rgb->visibleBounds();
+  EXPECT_EQ(b.x1 - b.x0, 7);
+  EXPECT_EQ(b.y1 - b.y0, 3);
+  EXPECT_FALSE(rgb->pixelsResident()) << "a picture without alpha is known by its header";
+}
+
 TEST_F(TextureMemoryTest, ChangedOrMadePixelsStayAndAnUploadLetsFilePixelsGo) {
   auto t = Texture::LoadFile(WritePicture("a.png"));
   t->mutableRgba()[0] = 7;  // from now on the pixels are the picture

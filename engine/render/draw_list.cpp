@@ -246,12 +246,14 @@ void DrawList::AddMesh(const TexturePtr& texture, const DrawVertex* v, int verte
   }
   bool inside = !clip.active || (clip.rect.Contains({box.x0, box.y0}) && clip.rect.Contains({box.x1, box.y1}));
   bool small = !mSoftware || (box.x1 - box.x0 <= kMaxPieceSpan && box.y1 - box.y0 <= kMaxPieceSpan);
-  if (!mSoftware && opaque && !clip.active && CoversTarget(v, vertexCount, idx, indexCount)) {
+  const bool covers = !mSoftware && !clip.active && CoversTarget(v, vertexCount, idx, indexCount);
+  if (covers && opaque) {
     // Everything so far is hidden under this one.
     Clear();
     mCovered = true;
   }
   Run& run = RunFor(texture, opaque);
+  if (covers && run.vertexCount == 0) run.layer = true;
   if (inside && small) {
     // Nothing to cut: the mesh goes in as it is.
     int base = run.vertexCount;

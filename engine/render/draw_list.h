@@ -31,6 +31,9 @@ class DrawList {
     // smaller than the triangles and the renderer clips the drawing to it.
     PixelRect changes{1e30f, 1e30f, -1e30f, -1e30f};
     bool narrowed = false;
+    // Its first mesh is one quad over the whole target (accelerated renderers only): a
+    // full-screen layer, like the dimming behind a window.
+    bool layer = false;
   };
 
   // SDL 2's software triangle filler overflows on large triangles and reads outside its

@@ -169,23 +169,26 @@ void Renderer::MakeRoomFor(const DrawList& list, int firstRun) {
   }
 }
 
-bool Renderer::PlanBackground(const DrawList& list, bool& build) {
+int Renderer::PlanBackground(const DrawList& list, bool& build) {
   build = false;
-  if (!mAccelerated || mSurface || mPictureFailed) return false;
-  const bool settled = mBackground.Settle(list);
+  if (!mAccelerated || mSurface || mPictureFailed) return 0;
+  const int settled = mBackground.Settle(list);
   const int w = static_cast<int>(mOutput.x), h = static_cast<int>(mOutput.y);
   const bool sized = mPicture && mPictureWidth == w && mPictureHeight == h;
-  if (mBackground.Holds(list)) {
-    if (sized) {
-      mPictureIdle = 0;
-      return true;
-    }
-    mBackground.Drop();  // the screen changed size under the same quad
+  int held = mBackground.Holds(list);
+  if (held > 0 && !sized) {
+    mBackground.Drop();  // the screen changed size under the same runs
+    held = 0;
   }
-  if (!settled) {
+  // What the picture holds serves until more has stayed over it (a window's dimming).
+  if (held > 0 && held >= settled) {
+    mPictureIdle = 0;
+    return held;
+  }
+  if (settled == 0) {
     // A screen without a still background for a second: the picture's memory goes.
     if (mPicture && ++mPictureIdle > 60) DropPicture();
-    return false;
+    return 0;
   }
   mPictureIdle = 0;
   if (!sized) {
@@ -193,7 +196,7 @@ bool Renderer::PlanBackground(const DrawList& list, bool& build) {
     mPicture = SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!mPicture) {
       GiveUpPicture();
-      return false;
+      return 0;
     }
     SDL_SetTextureBlendMode(mPicture, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(mPicture, SDL_ScaleModeNearest);  // copied pixel for pixel
@@ -202,7 +205,7 @@ bool Renderer::PlanBackground(const DrawList& list, bool& build) {
     mPictureBytes = static_cast<size_t>(w) * h * 4;
   }
   build = true;
-  return true;
+  return settled;
 }
 
 void Renderer::GiveUpPicture() {
@@ -232,24 +235,25 @@ void Renderer::DrawScene(Color clear) {
 void Renderer::Draw(const DrawList& list, Color clear) {
   mOutput = OutputSize();
   bool build = false;
-  bool fromPicture = PlanBackground(list, build);
+  int fromPicture = PlanBackground(list, build);
   // While the picture holds the background, its upload is not drawn and may be let go.
-  MakeRoomFor(list, fromPicture && !build ? 1 : 0);
+  MakeRoomFor(list, build ? 0 : fromPicture);
   mDrawCalls = 0;
   mTriangles = list.triangleCount();
   if (build) {
     ClipTo(nullptr);
     if (SDL_SetRenderTarget(mRenderer, mPicture) == 0) {
-      DrawRuns(list, 0, 1);
+      DrawRuns(list, 0, fromPicture);
       SDL_SetRenderTarget(mRenderer, nullptr);
-      mBackground.Hold(list);
+      mBackground.Hold(list, fromPicture);
     } else {
       GiveUpPicture();
-      fromPicture = false;
+      fromPicture = 0;
     }
   }
-  mFromPicture = fromPicture;
-  if (fromPicture) {
+  mRunsFromPicture = fromPicture;
+  if (fromPicture > 0) {
+    ClipTo(nullptr);
     SDL_RenderCopy(mRenderer, mPicture, nullptr, nullptr);
     ++mDrawCalls;
   } else if (!list.coversTarget()) {
@@ -257,7 +261,7 @@ void Renderer::Draw(const DrawList& list, Color clear) {
     SDL_SetRenderDrawColor(mRenderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
     SDL_RenderClear(mRenderer);
   }
-  DrawRuns(list, fromPicture ? 1 : 0, static_cast<int>(list.runs().size()));
+  DrawRuns(list, fromPicture, static_cast<int>(list.runs().size()));
   ClipTo(nullptr);
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
   DropSpares();

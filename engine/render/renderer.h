@@ -7,8 +7,9 @@
 // software GL driver every upload is a copy in RAM, and a full-screen picture costs 10 MiB.
 // A picture let go hands its GPU texture to a new one of the same size in the same frame: the
 // driver frees a deleted texture only once it has drawn again, so a new one would come first.
-// A full-screen background that stays is drawn once into a picture of the screen's size and
-// copied from there (see StillBackground); its own upload may then go.
+// A full-screen background that stays, with the full-screen layers over it, is drawn once
+// into a picture of the screen's size and copied from there (see StillBackground); its own
+// upload may then go.
 #include <SDL2/SDL.h>
 
 #include <map>
@@ -51,7 +52,9 @@ class Renderer {
   // Figures of the last Draw.
   int lastDrawCalls() const { return mDrawCalls; }
   int lastTriangles() const { return mTriangles; }
-  bool lastBackgroundFromPicture() const { return mFromPicture; }
+  bool lastBackgroundFromPicture() const { return mRunsFromPicture > 0; }
+  // How many runs of the last Draw came from the picture: the background and the layers over it.
+  int lastRunsFromPicture() const { return mRunsFromPicture; }
   int uploadedTextureCount() const { return static_cast<int>(mTextures.size()); }
   size_t uploadedBytes() const { return mUploadedBytes; }
   // Bytes of uploads kept past the frames that drew them (the default holds one full-screen
@@ -78,9 +81,10 @@ class Renderer {
   // Frees what no frame can draw any more, then makes room for the uploads of this frame's
   // runs from `firstRun` on (a first run that comes from the background's picture is not).
   void MakeRoomFor(const DrawList& list, int firstRun);
-  // Whether the list's first run, its full-screen background, is copied from the picture of
-  // it this frame; `build` when the picture is to be drawn first.
-  bool PlanBackground(const DrawList& list, bool& build);
+  // How many of the list's first runs (its full-screen background and the layers over it)
+  // are copied from their picture this frame, 0 for none; `build` when the picture is to be
+  // drawn first.
+  int PlanBackground(const DrawList& list, bool& build);
   void DropPicture();
   void GiveUpPicture();  // no render targets here: logged once, never tried again
   void DrawRuns(const DrawList& list, int begin, int end);
@@ -103,7 +107,7 @@ class Renderer {
   int mPictureWidth = 0, mPictureHeight = 0;
   size_t mPictureBytes = 0;
   int mPictureIdle = 0;
-  bool mFromPicture = false;  // frames drawn since the picture last held the background
+  int mRunsFromPicture = 0;  // in the last Draw
   bool mPictureFailed = false;
   DrawList mList;
   int mDrawCalls = 0, mTriangles = 0;

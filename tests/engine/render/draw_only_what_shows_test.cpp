@@ -337,4 +337,56 @@ TEST(DrawOnlyWhatShowsTest, AStillBackgroundIsCopiedFromItsPictureWithTheSamePix
   }
 }
 
+// The full-screen layers right over the background (a window's dimming) join it in the
+// picture once they have stayed too; while one changes (a fade) the picture keeps serving the
+// background alone, and when the layer goes the background is drawn into it alone again.
+// Every frame has the pixels of a renderer drawing it afresh.
+TEST(DrawOnlyWhatShowsTest, AStillDimmingLayerJoinsTheBackgroundsPicture) {
+  GlWindow gl(96);
+  if (!gl.renderer) GTEST_SKIP() << "no OpenGL renderer for an offscreen window here";
+  auto background = Pattern(13, 1);
+  auto sprite = Framed(24, 24, 7, 9, 15, 13);
+  auto frame = [&](int n, float dim, bool clipped) {
+    DrawList list;
+    list.SetSoftwareRaster(false);
+    list.SetTargetSize({96, 96});
+    Quad back(-3, -2, 99, 97);
+    list.AddTriangles(background, back.v, 4, back.idx, 6, ScreenClip{});
+    if (dim > 0) {
+      Quad shade(0, 0, 96, 96, dim);
+      for (auto& v : shade.v) v.color = {0.1f, 0.05f, 0.2f, dim};
+      ScreenClip clip;
+      if (clipped) {
+        clip.active = true;
+        clip.rect = {0, 0, 96, 60};
+      }
+      list.AddTriangles(nullptr, shade.v, 4, shade.idx, 6, clip);
+    }
+    Quad q = Turned({40.0f + n * 3.1f, 50}, 40, n * 17.0f);  // something moves every frame
+    list.AddTriangles(sprite, q.v, 4, q.idx, 6, ScreenClip{});
+    return list;
+  };
+  struct Step {
+    float dim;  // 0: no layer
+    bool clipped;  // the layer covers part of the screen only: never in the picture
+    int fromPicture;  // runs copied from the picture
+  } steps[] = {{0, false, 0},   {0, false, 0},   {0, false, 1},   {0.2f, false, 1}, {0.4f, false, 1},
+               {0.5f, false, 1}, {0.5f, false, 1}, {0.5f, false, 2}, {0.5f, false, 2}, {0, false, 1},
+               {0, false, 1},   {0.5f, true, 1},  {0.5f, true, 1},  {0.5f, true, 1},  {0.5f, true, 1}};
+  int n = 0;
+  for (const auto& step : steps) {
+    DrawList list = frame(n, step.dim, step.clipped);
+    gl.renderer->Draw(list);
+    EXPECT_EQ(gl.renderer->lastRunsFromPicture(), step.fromPicture) << "frame " << n;
+    auto picture = gl.renderer->ReadPixels();
+    GlWindow once(96);
+    once.renderer->Draw(list);
+    ASSERT_EQ(once.renderer->lastRunsFromPicture(), 0);
+    auto reference = once.renderer->ReadPixels();
+    ASSERT_TRUE(picture && reference);
+    EXPECT_EQ(picture->rgba(), reference->rgba()) << "frame " << n;
+    ++n;
+  }
+}
+
 }  // namespace

@@ -143,6 +143,7 @@ void Renderer::MakeRoomFor(const DrawList& list, int firstRun) {
   for (auto it = mTextures.begin(); it != mTextures.end();)
     it = it->second.source.expired() ? Forget(it) : std::next(it);
   size_t incoming = 0;
+  std::vector<std::pair<int, int>> incomingSizes;
   const auto& runs = list.runs();
   for (size_t i = firstRun; i < runs.size(); ++i) {
     const auto& run = runs[i];
@@ -150,22 +151,37 @@ void Renderer::MakeRoomFor(const DrawList& list, int firstRun) {
     auto it = mTextures.find(run.texture->id());
     if (it == mTextures.end()) {
       incoming += static_cast<size_t>(run.texture->width()) * run.texture->height() * 4;
+      incomingSizes.emplace_back(run.texture->width(), run.texture->height());
       mTextures[run.texture->id()].drawnInFrame = mFrame;  // counted once, uploaded below
     } else {
       it->second.drawnInFrame = mFrame;
     }
   }
-  // The background's picture in use counts as drawn: it is.
-  if (mPictureIdle == 0) incoming += mPictureBytes;
-  if (mUploadedBytes + incoming <= mUploadBudget) return;
-  // Least recently drawn first; whatever this frame draws stays.
-  std::vector<std::pair<uint64_t, uint64_t>> idle;  // (last frame drawn, id)
-  for (const auto& [id, u] : mTextures)
-    if (u.texture && u.drawnInFrame != mFrame) idle.emplace_back(u.drawnInFrame, id);
-  std::sort(idle.begin(), idle.end());
-  for (const auto& [frame, id] : idle) {
-    if (mUploadedBytes + incoming <= mUploadBudget) break;
-    Forget(mTextures.find(id));
+  // The background's picture counts as drawn while it is kept, in use or not: a frame that
+  // draws a new background (its upload and the picture side by side) keeps no more besides.
+  incoming += mPictureBytes;
+  if (mUploadedBytes + incoming > mUploadBudget) {
+    // Least recently drawn first; whatever this frame draws stays.
+    std::vector<std::pair<uint64_t, uint64_t>> idle;  // (last frame drawn, id)
+    for (const auto& [id, u] : mTextures)
+      if (u.texture && u.drawnInFrame != mFrame) idle.emplace_back(u.drawnInFrame, id);
+    std::sort(idle.begin(), idle.end());
+    for (const auto& [frame, id] : idle) {
+      if (mUploadedBytes + incoming <= mUploadBudget) break;
+      Forget(mTextures.find(id));
+    }
+  }
+  // A let-go texture that no new picture of this frame can take goes before the uploads, not
+  // beside them.
+  for (auto it = mSpares.begin(); it != mSpares.end();) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(*it, nullptr, nullptr, &w, &h);
+    if (std::find(incomingSizes.begin(), incomingSizes.end(), std::make_pair(w, h)) != incomingSizes.end()) {
+      ++it;
+      continue;
+    }
+    SDL_DestroyTexture(*it);
+    it = mSpares.erase(it);
   }
 }
 

@@ -389,4 +389,34 @@ TEST(DrawOnlyWhatShowsTest, AStillDimmingLayerJoinsTheBackgroundsPicture) {
   }
 }
 
+// The picture counts against the upload budget for as long as it is kept: the frames that
+// draw a new background beside it (until that one has stayed) keep no more than the budget.
+TEST(DrawOnlyWhatShowsTest, AKeptPictureCountsAgainstTheUploadBudgetWhileANewBackgroundIsDrawn) {
+  GlWindow gl(96);
+  if (!gl.renderer) GTEST_SKIP() << "no OpenGL renderer for an offscreen window here";
+  const size_t picture = 96 * 96 * 4, newBackground = 40 * 40 * 4, sprite = 24 * 24 * 4;
+  const size_t budget = picture + newBackground + sprite + sprite / 2;
+  gl.renderer->SetUploadBudget(budget);
+  auto first = Pattern(13, 1), second = Pattern(40, 2);
+  auto sprites = std::vector<TexturePtr>{Framed(24, 24, 7, 9, 15, 13), Framed(24, 24, 3, 4, 20, 21)};
+  auto frame = [&](const TexturePtr& bg, const TexturePtr& sprite) {
+    DrawList list;
+    list.SetSoftwareRaster(false);
+    list.SetTargetSize({96, 96});
+    Quad back(-3, -2, 99, 97);
+    list.AddTriangles(bg, back.v, 4, back.idx, 6, ScreenClip{});
+    Quad q(10, 10, 34, 34);
+    list.AddTriangles(sprite, q.v, 4, q.idx, 6, ScreenClip{});
+    gl.renderer->Draw(list);
+  };
+  for (int n = 0; n < 3; ++n) frame(first, sprites[0]);
+  ASSERT_TRUE(gl.renderer->lastBackgroundFromPicture());
+  frame(first, sprites[1]);  // the first sprite is no longer drawn; it fits beside the picture, so it stays
+  EXPECT_EQ(gl.renderer->uploadedTextureCount(), 3);
+  frame(second, sprites[1]);
+  ASSERT_FALSE(gl.renderer->lastBackgroundFromPicture());
+  EXPECT_LE(gl.renderer->uploadedBytes() + picture, budget);
+  EXPECT_EQ(gl.renderer->uploadedTextureCount(), 2) << "the new background and the sprite drawn";
+}
+
 }  // namespace

@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev
   libbox2d-dev
   libcurl4-openssl-dev libssl-dev openssl ca-certificates
   nlohmann-json3-dev libsqlite3-dev libpq-dev libcpp-httplib-dev libboost1.81-dev

@@ -1,6 +1,6 @@
 #pragma once
 // The sound device. Opened by the app's runner when a window (and a device) exists; headless
-// runs and tests never open it, and sources then stay silent.
+// runs (and every test but the device's own) never open it, and sources then stay silent.
 #include <string>
 
 namespace engine {
@@ -13,8 +13,11 @@ class AudioOutput {
   static bool Open();
   static void Close();
 
-  // Plays a clip by resource path ("Sounds/click": .wav or .ogg); clips are cached.
+  // Plays a clip by resource path ("Sounds/click": a .wav) at volume 0..1; clips are loaded
+  // once. Dropped when all 16 voices are busy.
   virtual void Play(const std::string& clipPath, float volume) = 0;
+  // How many voices are sounding now.
+  virtual int PlayingVoices() = 0;
   virtual ~AudioOutput() = default;
 };
 

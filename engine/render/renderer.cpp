@@ -286,6 +286,10 @@ void Renderer::Draw(const DrawList& list, Color clear) {
 void Renderer::DrawRuns(const DrawList& list, int begin, int end) {
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
+  // What an opaque rectangle of these runs hides is not blended first (the runs of a picture
+  // are drawn apart: the picture may outlast what covers it).
+  const bool hide = mLeaveOutHidden && mAccelerated && !mSurface;
+  if (hide) mHidden.Find(list, begin, end);
   for (int i = begin; i < end; ++i) {
     const auto& run = list.runs()[i];
     if (run.indexCount == 0) continue;
@@ -302,9 +306,12 @@ void Renderer::DrawRuns(const DrawList& list, int begin, int end) {
       SDL_SetTextureBlendMode(tex, mode);
     else
       SDL_SetRenderDrawBlendMode(mRenderer, mode);
-    if (SDL_RenderGeometry(mRenderer, tex, verts.data() + run.firstVertex, run.vertexCount, idx.data() + run.firstIndex,
-                           run.indexCount) == 0)
-      ++mDrawCalls;
+    const bool cut = hide && mHidden.Cut(list, i, mCutVertices, mCutIndices);
+    const SDL_Vertex* v = cut ? mCutVertices.data() : verts.data() + run.firstVertex;
+    const int* x = cut ? mCutIndices.data() : idx.data() + run.firstIndex;
+    const int vertexCount = cut ? static_cast<int>(mCutVertices.size()) : run.vertexCount;
+    const int indexCount = cut ? static_cast<int>(mCutIndices.size()) : run.indexCount;
+    if (indexCount > 0 && SDL_RenderGeometry(mRenderer, tex, v, vertexCount, x, indexCount) == 0) ++mDrawCalls;
   }
 }
 

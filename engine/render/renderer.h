@@ -20,6 +20,7 @@
 #include "engine/core/math.h"
 #include "engine/media/texture.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/hidden_fill.h"
 #include "engine/render/still_background.h"
 
 namespace engine {
@@ -62,6 +63,9 @@ class Renderer {
   void SetUploadBudget(size_t bytes) { mUploadBudget = bytes; }
   static constexpr size_t kDefaultUploadBudget = size_t{16} << 20;
   double lastBuildSeconds() const { return mBuildSeconds; }  // the engine's share of DrawScene
+  // Whether plain-colour rectangles are left out under later opaque ones (on by default where
+  // it is exact: accelerated renderers). Off draws every triangle, to compare.
+  void SetLeaveOutHiddenFill(bool on) { mLeaveOutHidden = on; }
 
  private:
   Renderer(SDL_Renderer* r, SDL_Surface* target);
@@ -110,6 +114,10 @@ class Renderer {
   int mRunsFromPicture = 0;  // in the last Draw
   bool mPictureFailed = false;
   DrawList mList;
+  HiddenFill mHidden;  // the frame's opaque rectangles
+  bool mLeaveOutHidden = true;
+  std::vector<SDL_Vertex> mCutVertices;  // a run less what they hide
+  std::vector<int> mCutIndices;
   int mDrawCalls = 0, mTriangles = 0;
   double mBuildSeconds = 0;
 };

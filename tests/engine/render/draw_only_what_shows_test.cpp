@@ -9,6 +9,7 @@
 
 #include "engine/render/draw_list.h"
 #include "engine/render/driver_allocations.h"
+#include "engine/render/hidden_fill.h"
 #include "engine/render/renderer.h"
 
 using namespace engine;
@@ -417,6 +418,92 @@ TEST(DrawOnlyWhatShowsTest, AKeptPictureCountsAgainstTheUploadBudgetWhileANewBac
   ASSERT_FALSE(gl.renderer->lastBackgroundFromPicture());
   EXPECT_LE(gl.renderer->uploadedBytes() + picture, budget);
   EXPECT_EQ(gl.renderer->uploadedTextureCount(), 2) << "the new background and the sprite drawn";
+}
+
+// A plain-colour rectangle is cut where a later opaque rectangle covers whole pixels of it,
+// on pixel edges; a gradient, a picture or a cover drawn before it leaves it whole.
+TEST(DrawOnlyWhatShowsTest, PlainRectanglesAreCutOnPixelEdgesWhereALaterOpaqueOneCoversThem) {
+  auto opaque = Texture::FromRgba(1, 1, {9, 9, 9, 255});
+  DrawList list = Accelerated({100, 100});
+  Quad coverBefore(0, 0, 5, 5);
+  list.AddTriangles(opaque, coverBefore.v, 4, coverBefore.idx, 6, ScreenClip{});
+  Quad panel(0, 0, 10, 10, 0.5f);
+  list.AddTriangles(nullptr, panel.v, 4, panel.idx, 6, ScreenClip{});
+  Quad picture(0, 0, 10, 10, 0.5f);
+  list.AddTriangles(Framed(4, 4, 1, 1, 3, 3), picture.v, 4, picture.idx, 6, ScreenClip{});
+  Quad cover(2.5f, 2.5f, 7.5f, 7.5f);
+  list.AddTriangles(opaque, cover.v, 4, cover.idx, 6, ScreenClip{});
+  ASSERT_EQ(list.runs().size(), 4u);
+
+  HiddenFill hidden;
+  hidden.Find(list, 0, 4);
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  ASSERT_TRUE(hidden.Cut(list, 1, v, idx));
+  // Whole pixels 3..6 on both axes go: the centres of 2 and 7 lie outside the cover.
+  std::vector<PixelRect> pieces;
+  double area = 0;
+  for (size_t t = 0; t + 6 <= idx.size(); t += 6) {
+    PixelRect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (int k = 0; k < 6; ++k) {
+      const SDL_FPoint p = v[idx[t + k]].position;
+      r = {std::min(r.x0, p.x), std::min(r.y0, p.y), std::max(r.x1, p.x), std::max(r.y1, p.y)};
+      EXPECT_EQ(v[idx[t + k]].color.a, 128);
+    }
+    area += (r.x1 - r.x0) * (r.y1 - r.y0);
+    EXPECT_TRUE(r.x1 <= 3 || r.x0 >= 7 || r.y1 <= 3 || r.y0 >= 7) << "a piece under the cover";
+  }
+  EXPECT_DOUBLE_EQ(area, 100 - 16);
+  EXPECT_FALSE(hidden.Cut(list, 2, v, idx)) << "a picture is never cut";
+
+  // A rectangle whose corners differ in colour is drawn whole.
+  DrawList gradient = Accelerated({100, 100});
+  Quad shaded(0, 0, 10, 10, 0.5f);
+  shaded.v[2].color = {1, 0, 0, 0.5f};
+  gradient.AddTriangles(nullptr, shaded.v, 4, shaded.idx, 6, ScreenClip{});
+  gradient.AddTriangles(opaque, cover.v, 4, cover.idx, 6, ScreenClip{});
+  hidden.Find(gradient, 0, 2);
+  EXPECT_FALSE(hidden.Cut(gradient, 0, v, idx));
+}
+
+// Left out or not, the pixels are the same: see-through panels under opaque ones at
+// fractional positions, over a patterned background, on the window's renderer.
+TEST(DrawOnlyWhatShowsTest, LeavingOutHiddenFillChangesNoPixel) {
+  GlWindow gl(96);
+  if (!gl.renderer) GTEST_SKIP() << "no OpenGL renderer for an offscreen window here";
+  auto background = Pattern(16, 3);
+  auto opaque = Pattern(8, 4);
+  DrawList list = Accelerated({96, 96});
+  Quad back(0, 0, 96, 96);
+  list.AddTriangles(background, back.v, 4, back.idx, 6, ScreenClip{});
+  Quad panel(6.3f, 5.7f, 90.2f, 88.6f, 0.45f);
+  list.AddTriangles(nullptr, panel.v, 4, panel.idx, 6, ScreenClip{});
+  Quad inner(12.5f, 10.25f, 40.75f, 30.5f, 0.3f);  // see-through over the panel, under a cover
+  list.AddTriangles(nullptr, inner.v, 4, inner.idx, 6, ScreenClip{});
+  const PixelRect covers[] = {{10.4f, 9.6f, 50.5f, 20.5f},   // inside
+                              {0, 40.2f, 96, 50.8f},         // across the panel
+                              {70.1f, 70.9f, 99.0f, 99.5f},  // over a corner and past the screen
+                              {30.0f, 60.0f, 31.2f, 61.4f}}; // too small for a whole pixel
+  for (const auto& c : covers) {
+    Quad q(c.x0, c.y0, c.x1, c.y1);
+    list.AddTriangles(opaque, q.v, 4, q.idx, 6, ScreenClip{});
+    Quad plain(c.x0 + 2, c.y0 + 1, c.x1 - 3, c.y1 - 0.5f);  // opaque colour on top
+    for (auto& v : plain.v) v.color = {0.2f, 0.6f, 0.3f, 1};
+    list.AddTriangles(nullptr, plain.v, 4, plain.idx, 6, ScreenClip{});
+  }
+  HiddenFill hidden;
+  hidden.Find(list, 0, static_cast<int>(list.runs().size()));
+  std::vector<SDL_Vertex> cutVertices;
+  std::vector<int> cutIndices;
+  ASSERT_TRUE(hidden.Cut(list, 1, cutVertices, cutIndices)) << "the panel is cut";
+  TexturePtr pictures[2];
+  for (int leaveOut = 0; leaveOut < 2; ++leaveOut) {
+    gl.renderer->SetLeaveOutHiddenFill(leaveOut == 1);
+    gl.renderer->Draw(list);
+    pictures[leaveOut] = gl.renderer->ReadPixels();
+    ASSERT_TRUE(pictures[leaveOut]);
+  }
+  EXPECT_EQ(pictures[0]->rgba(), pictures[1]->rgba());
 }
 
 }  // namespace

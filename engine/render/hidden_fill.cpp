@@ -80,7 +80,7 @@ void HiddenFill::Find(const DrawList& list, int begin, int end) {
       if (!RectanglePair(v, idx + i, rect, corners)) continue;
       // Every pixel whose centre is strictly inside is drawn over, whatever the fill rule.
       PixelRect pixels{std::ceil(rect.x0), std::ceil(rect.y0), std::floor(rect.x1), std::floor(rect.y1)};
-      if (!pixels.empty()) mCovers.push_back({r, pixels});
+      if (!pixels.empty()) mCovers.push_back({r, i, pixels});
       i += 3;
     }
   }
@@ -90,8 +90,9 @@ bool HiddenFill::Cut(const DrawList& list, int runIndex, std::vector<SDL_Vertex>
                      std::vector<int>& indices) const {
   const auto& run = list.runs()[runIndex];
   if (run.texture) return false;  // a picture's texels would move at a cut
-  auto firstLater = std::find_if(mCovers.begin(), mCovers.end(), [&](const Cover& c) { return c.run > runIndex; });
-  if (firstLater == mCovers.end()) return false;
+  // Covers come in drawing order: those of this run, then the later runs'.
+  auto first = std::find_if(mCovers.begin(), mCovers.end(), [&](const Cover& c) { return c.run >= runIndex; });
+  if (first == mCovers.end()) return false;
   const SDL_Vertex* v = list.vertices().data() + run.firstVertex;
   const int* idx = list.indices().data() + run.firstIndex;
   bool cut = false;
@@ -113,7 +114,8 @@ bool HiddenFill::Cut(const DrawList& list, int runIndex, std::vector<SDL_Vertex>
     }
     pieces.assign(1, rect);
     bool hidden = false;
-    for (auto c = firstLater; c != mCovers.end() && !pieces.empty(); ++c) {
+    for (auto c = first; c != mCovers.end() && !pieces.empty(); ++c) {
+      if (c->run == runIndex && c->index <= i) continue;  // drawn before this one, or it
       next.clear();
       for (const PixelRect& p : pieces)
         if (Subtract(p, c->pixels, next))

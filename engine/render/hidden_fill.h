@@ -16,14 +16,14 @@ class HiddenFill {
  public:
   // Finds the opaque rectangles of the runs [begin, end) of the list.
   void Find(const DrawList& list, int begin, int end);
-  // The triangles of plain-colour run `run` without what the opaque rectangles of the runs
-  // after it (up to `end` of Find) hide, in `vertices` and `indices` (relative to the
+  // The triangles of plain-colour run `run` without what the opaque rectangles drawn after
+  // them (later in the run, or in the runs up to `end` of Find) hide, in `vertices` and `indices` (relative to the
   // vertices); false when nothing of it is hidden (draw it as it is).
   bool Cut(const DrawList& list, int run, std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) const;
 
  private:
   struct Cover {
-    int run;
+    int run, index;    // where it is drawn: its first index in the run
     PixelRect pixels;  // whole pixels, each centre strictly inside an opaque rectangle
   };
   std::vector<Cover> mCovers;

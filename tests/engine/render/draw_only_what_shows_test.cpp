@@ -456,6 +456,22 @@ TEST(DrawOnlyWhatShowsTest, PlainRectanglesAreCutOnPixelEdgesWhereALaterOpaqueOn
   EXPECT_DOUBLE_EQ(area, 100 - 16);
   EXPECT_FALSE(hidden.Cut(list, 2, v, idx)) << "a picture is never cut";
 
+  // Within one run, a rectangle is cut by those drawn after it, never by those before.
+  DrawList plain = Accelerated({100, 100});
+  Quad under(20, 20, 40, 40), over(25.5f, 20, 40, 40), below(0, 0, 30, 30);
+  for (Quad* q : {&under, &over, &below}) plain.AddTriangles(nullptr, q->v, 4, q->idx, 6, ScreenClip{});
+  ASSERT_EQ(plain.runs().size(), 1u);
+  hidden.Find(plain, 0, 1);
+  ASSERT_TRUE(hidden.Cut(plain, 0, v, idx));
+  double kept = 0;
+  for (size_t t = 0; t + 3 <= idx.size(); t += 3) {
+    const SDL_FPoint a = v[idx[t]].position, b = v[idx[t + 1]].position, c = v[idx[t + 2]].position;
+    kept += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  // The first keeps columns 20..25 below row 30 (26..39 go under the second, rows up to 29
+  // under the third), the second what the third leaves of it, the third all of itself.
+  EXPECT_DOUBLE_EQ(kept, 6 * 10 + (14.5 * 10 + 10 * 10) + 30 * 30);
+
   // A rectangle whose corners differ in colour is drawn whole.
   DrawList gradient = Accelerated({100, 100});
   Quad shaded(0, 0, 10, 10, 0.5f);
@@ -491,11 +507,19 @@ TEST(DrawOnlyWhatShowsTest, LeavingOutHiddenFillChangesNoPixel) {
     for (auto& v : plain.v) v.color = {0.2f, 0.6f, 0.3f, 1};
     list.AddTriangles(nullptr, plain.v, 4, plain.idx, 6, ScreenClip{});
   }
+  // Two opaque panels in one run, the second over part of the first.
+  Quad lower(20.2f, 52.3f, 60.6f, 80.1f), upper(30.7f, 60.4f, 75.3f, 90.9f);
+  for (Quad* q : {&lower, &upper}) {
+    for (auto& v : q->v) v.color = {0.9f, 0.8f, 0.1f, 1};
+    list.AddTriangles(nullptr, q->v, 4, q->idx, 6, ScreenClip{});
+  }
   HiddenFill hidden;
   hidden.Find(list, 0, static_cast<int>(list.runs().size()));
   std::vector<SDL_Vertex> cutVertices;
   std::vector<int> cutIndices;
   ASSERT_TRUE(hidden.Cut(list, 1, cutVertices, cutIndices)) << "the panel is cut";
+  ASSERT_TRUE(hidden.Cut(list, static_cast<int>(list.runs().size()) - 1, cutVertices, cutIndices))
+      << "the lower of the last two panels is cut";
   TexturePtr pictures[2];
   for (int leaveOut = 0; leaveOut < 2; ++leaveOut) {
     gl.renderer->SetLeaveOutHiddenFill(leaveOut == 1);

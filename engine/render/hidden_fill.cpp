@@ -146,4 +146,23 @@ bool HiddenFill::Cut(const DrawList& list, int runIndex, std::vector<SDL_Vertex>
   return cut;
 }
 
+void HiddenFill::Uncovered(int width, int height, size_t most, std::vector<SDL_Rect>& out) const {
+  std::vector<PixelRect> pieces{{0, 0, static_cast<float>(width), static_cast<float>(height)}}, next;
+  // Covers are whole pixels, so every piece is too.
+  std::vector<PixelRect> covers;
+  for (const Cover& c : mCovers) covers.push_back(c.pixels);
+  auto area = [](const PixelRect& r) { return (r.x1 - r.x0) * (r.y1 - r.y0); };
+  std::sort(covers.begin(), covers.end(), [&](const PixelRect& a, const PixelRect& b) { return area(a) > area(b); });
+  for (const PixelRect& cover : covers) {
+    next.clear();
+    for (const PixelRect& p : pieces)
+      if (!Subtract(p, cover, next)) next.push_back(p);
+    if (next.size() > most) break;  // the pieces so far still copy everything uncovered
+    pieces.swap(next);
+  }
+  out.clear();
+  for (const PixelRect& p : pieces)
+    out.push_back({static_cast<int>(p.x0), static_cast<int>(p.y0), static_cast<int>(p.x1 - p.x0), static_cast<int>(p.y1 - p.y0)});
+}
+
 }  // namespace engine

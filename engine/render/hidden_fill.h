@@ -20,6 +20,10 @@ class HiddenFill {
   // them (later in the run, or in the runs up to `end` of Find) hide, in `vertices` and `indices` (relative to the
   // vertices); false when nothing of it is hidden (draw it as it is).
   bool Cut(const DrawList& list, int run, std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) const;
+  // The whole pixels of a `width` x `height` screen that no opaque rectangle covers, as
+  // rectangles (at most `most` of them: past that, smaller covers are not cut out): where
+  // a picture copied pixel for pixel under the runs needs copying.
+  void Uncovered(int width, int height, size_t most, std::vector<SDL_Rect>& out) const;
 
  private:
   struct Cover {

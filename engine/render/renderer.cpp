@@ -256,9 +256,11 @@ void Renderer::Draw(const DrawList& list, Color clear) {
   MakeRoomFor(list, build ? 0 : fromPicture);
   mDrawCalls = 0;
   mTriangles = list.triangleCount();
+  const int runs = static_cast<int>(list.runs().size());
   if (build) {
     ClipTo(nullptr);
     if (SDL_SetRenderTarget(mRenderer, mPicture) == 0) {
+      FindHiddenFill(list, 0, fromPicture);
       DrawRuns(list, 0, fromPicture);
       SDL_SetRenderTarget(mRenderer, nullptr);
       mBackground.Hold(list, fromPicture);
@@ -268,28 +270,43 @@ void Renderer::Draw(const DrawList& list, Color clear) {
     }
   }
   mRunsFromPicture = fromPicture;
+  FindHiddenFill(list, fromPicture, runs);
   if (fromPicture > 0) {
     ClipTo(nullptr);
-    SDL_RenderCopy(mRenderer, mPicture, nullptr, nullptr);
-    ++mDrawCalls;
+    CopyPicture();
   } else if (!list.coversTarget()) {
     auto byte = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); };
     SDL_SetRenderDrawColor(mRenderer, byte(clear.r), byte(clear.g), byte(clear.b), byte(clear.a));
     SDL_RenderClear(mRenderer);
   }
-  DrawRuns(list, fromPicture, static_cast<int>(list.runs().size()));
+  DrawRuns(list, fromPicture, runs);
   ClipTo(nullptr);
   SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
   DropSpares();
 }
 
+void Renderer::FindHiddenFill(const DrawList& list, int begin, int end) {
+  // The runs of a picture are drawn apart from the rest: the picture may outlast what covers it.
+  mHide = mLeaveOutHidden && mAccelerated && !mSurface;
+  if (mHide) mHidden.Find(list, begin, end);
+}
+
+void Renderer::CopyPicture() {
+  if (!mHide) {
+    SDL_RenderCopy(mRenderer, mPicture, nullptr, nullptr);
+    ++mDrawCalls;
+    return;
+  }
+  // Pixel for pixel, so a piece copies exactly what the whole copy would have there; under an
+  // opaque rectangle nothing needs copying.
+  mHidden.Uncovered(mPictureWidth, mPictureHeight, 64, mCopyPieces);
+  for (const SDL_Rect& piece : mCopyPieces)
+    if (SDL_RenderCopy(mRenderer, mPicture, &piece, &piece) == 0) ++mDrawCalls;
+}
+
 void Renderer::DrawRuns(const DrawList& list, int begin, int end) {
   const auto& verts = list.vertices();
   const auto& idx = list.indices();
-  // What an opaque rectangle of these runs hides is not blended first (the runs of a picture
-  // are drawn apart: the picture may outlast what covers it).
-  const bool hide = mLeaveOutHidden && mAccelerated && !mSurface;
-  if (hide) mHidden.Find(list, begin, end);
   for (int i = begin; i < end; ++i) {
     const auto& run = list.runs()[i];
     if (run.indexCount == 0) continue;
@@ -306,7 +323,8 @@ void Renderer::DrawRuns(const DrawList& list, int begin, int end) {
       SDL_SetTextureBlendMode(tex, mode);
     else
       SDL_SetRenderDrawBlendMode(mRenderer, mode);
-    const bool cut = hide && mHidden.Cut(list, i, mCutVertices, mCutIndices);
+    // What an opaque rectangle drawn later hides is not blended first.
+    const bool cut = mHide && mHidden.Cut(list, i, mCutVertices, mCutIndices);
     const SDL_Vertex* v = cut ? mCutVertices.data() : verts.data() + run.firstVertex;
     const int* x = cut ? mCutIndices.data() : idx.data() + run.firstIndex;
     const int vertexCount = cut ? static_cast<int>(mCutVertices.size()) : run.vertexCount;

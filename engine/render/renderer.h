@@ -91,7 +91,10 @@ class Renderer {
   int PlanBackground(const DrawList& list, bool& build);
   void DropPicture();
   void GiveUpPicture();  // no render targets here: logged once, never tried again
+  // Finds what the opaque rectangles of runs [begin, end) hide, for the next DrawRuns of them.
+  void FindHiddenFill(const DrawList& list, int begin, int end);
   void DrawRuns(const DrawList& list, int begin, int end);
+  void CopyPicture();  // the still background's, save what the runs drawn over it cover
   // Limits the next drawing to the pixels of the box (null: the whole target).
   void ClipTo(const PixelRect* box);
 
@@ -116,6 +119,8 @@ class Renderer {
   DrawList mList;
   HiddenFill mHidden;  // the frame's opaque rectangles
   bool mLeaveOutHidden = true;
+  bool mHide = false;  // for the runs being drawn
+  std::vector<SDL_Rect> mCopyPieces;
   std::vector<SDL_Vertex> mCutVertices;  // a run less what they hide
   std::vector<int> mCutIndices;
   int mDrawCalls = 0, mTriangles = 0;

@@ -530,4 +530,41 @@ TEST(DrawOnlyWhatShowsTest, LeavingOutHiddenFillChangesNoPixel) {
   EXPECT_EQ(pictures[0]->rgba(), pictures[1]->rgba());
 }
 
+// Under opaque rectangles the still background's picture is not copied at all: the pieces
+// copied around them, pixel for pixel, leave every pixel as the whole copy did.
+TEST(DrawOnlyWhatShowsTest, ThePictureIsCopiedOnlyAroundOpaqueRectanglesWithTheSamePixels) {
+  GlWindow gl(96);
+  if (!gl.renderer) GTEST_SKIP() << "no OpenGL renderer for an offscreen window here";
+  auto background = Pattern(13, 5);
+  auto opaque = Pattern(8, 6);
+  auto frame = [&](int n) {
+    DrawList list = Accelerated({96, 96});
+    Quad back(-3, -2, 99, 97);
+    list.AddTriangles(background, back.v, 4, back.idx, 6, ScreenClip{});
+    const PixelRect covers[] = {{10.4f, 9.6f, 50.5f, 20.5f}, {-5, 40.2f, 101, 50.8f}, {70.1f, 70.9f, 99.0f, 99.5f}};
+    for (const auto& c : covers) {
+      Quad q(c.x0, c.y0, c.x1, c.y1);
+      list.AddTriangles(opaque, q.v, 4, q.idx, 6, ScreenClip{});
+    }
+    Quad moving(20.0f + n * 1.7f, 55.3f, 44.0f + n * 1.7f, 80.6f, 0.6f);  // see-through, over a cover's edge
+    list.AddTriangles(nullptr, moving.v, 4, moving.idx, 6, ScreenClip{});
+    return list;
+  };
+  for (int n = 0; n < 5; ++n) {
+    DrawList list = frame(n);
+    gl.renderer->Draw(list);
+    auto picture = gl.renderer->ReadPixels();
+    GlWindow once(96);
+    once.renderer->Draw(list);
+    auto reference = once.renderer->ReadPixels();
+    ASSERT_TRUE(picture && reference);
+    EXPECT_EQ(picture->rgba(), reference->rgba()) << "frame " << n;
+    if (n >= StillBackground::kSettleFrames) {
+      ASSERT_TRUE(gl.renderer->lastBackgroundFromPicture());
+      // Four runs, and the copy in pieces around the three covers.
+      EXPECT_GT(gl.renderer->lastDrawCalls(), 5) << "frame " << n;
+    }
+  }
+}
+
 }  // namespace

@@ -36,4 +36,11 @@ struct HttpResponse {
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 
+// A handler's answer, given once, from any thread: `make` runs on one of the transport's
+// workers and what it returns is sent, so a thread that finishes many requests at once (the
+// store's group commit) only hands them on.
+using Respond = std::function<void(std::function<HttpResponse()> make)>;
+// Answers `request` now or later through `respond`; `request` stays valid until `make` has run.
+using AsyncHttpHandler = std::function<void(const HttpRequest& request, Respond respond)>;
+
 }  // namespace server::http

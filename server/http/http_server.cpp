@@ -77,10 +77,15 @@ HttpServer::HttpServer(const Settings& settings, store::Store& store, const comm
       mReader(settings, key),
       mOperations(Operations(key.PublicBase64())) {
   for (const Operation& op : mOperations) {
-    mRouter.Add(op.form == Form::SignedGet ? "GET" : "POST", "/" + op.path, [this, &op](const HttpRequest& request) {
-      mMonitor.GetMetrics().RequestStarted();
-      return Finish(request, op.path, Handle(op, request));
-    });
+    mRouter.AddAsync(op.form == Form::SignedGet ? "GET" : "POST", "/" + op.path,
+                     [this, &op](const HttpRequest& request, const Respond& respond) {
+                       mMonitor.GetMetrics().RequestStarted();
+                       Handle(op, request, [this, &op, &request, respond](std::function<Answer()> make) {
+                         respond([this, &op, &request, make = std::move(make)] {
+                           return Finish(request, op.path, make());
+                         });
+                       });
+                     });
   }
   mRouter.notFound = [this](const HttpRequest& request) {
     mMonitor.GetMetrics().RequestStarted();
@@ -128,45 +133,10 @@ std::string HttpServer::ClientAddress(const HttpRequest& request) const {
   return last.empty() || last.size() > 64 ? request.remoteAddress : last;
 }
 
-HttpServer::Answer HttpServer::Handle(const Operation& op, const HttpRequest& request) {
+HttpServer::Answer HttpServer::Refused(const Operation& op, const std::exception_ptr& error) {
   Answer answer;
   try {
-    const std::int64_t now = mClock.Now();
-    const Limits& limits = mSettings.limits;
-    // Per address first, before any signature or RSA work is spent on the request.
-    const bool read = op.form == Form::SignedGet;
-    const char* kind = read ? "get:" : op.event ? "event:" : "write:";
-    const int perAddress = read       ? limits.getsPerMinutePerAddress
-                           : op.event ? limits.eventsPerMinutePerAddress
-                                      : limits.writesPerMinutePerAddress;
-    if (!mRates.Allow(kind + ClientAddress(request), perAddress, 60, now)) Refuse(codes::kRateLimited, 429);
-
-    Call call = read                          ? mReader.ReadSignedGet(request.target, now)
-                : op.form == Form::PlainPost      ? mReader.ReadPlainPost(request.body, now)
-                : op.form == Form::ProviderNotice ? mReader.ReadNotice(request.body)
-                                                  : mReader.ReadEncryptedPost(op.path, request.body, now);
-    common::Json result;
-    auto run = [&](store::Transaction& tx) {
-      economy::Context ctx{tx, mSettings, now};
-      if (!call.replayDigest.empty() && !economy::RememberOnce(tx, call.replayDigest, call.replayKeyTime, now)) {
-        Refuse(codes::kReplayed);
-      }
-      CheckCaller(ctx, op, call);
-      // Per player only once the request is known to come from that player's device.
-      if (!read && call.uid > 0) {
-        const int perPlayer = op.event ? limits.eventsPerMinutePerPlayer : limits.writesPerMinutePerPlayer;
-        if (!mRates.Allow(std::string(kind) + "uid:" + std::to_string(call.uid), perPlayer, 60, now)) {
-          Refuse(codes::kRateLimited, 429);
-        }
-      }
-      result = op.run(ctx, call);
-    };
-    if (op.form == Form::SignedGet) {
-      store::ReadOrWrite(mStore, run);
-    } else {
-      mStore.Transact(run);
-    }
-    answer.body = common::CompactJson(result);
+    std::rethrow_exception(error);
   } catch (const ApiError& e) {
     answer.status = e.Status();
     answer.code = e.Code();
@@ -180,9 +150,81 @@ HttpServer::Answer HttpServer::Handle(const Operation& op, const HttpRequest& re
   return answer;
 }
 
+void HttpServer::Handle(const Operation& op, const HttpRequest& request, const AnswerLater& answer) {
+  // What the transaction reads and makes, kept until the answer is made (maybe on another thread).
+  struct Exchange {
+    Call call;
+    common::Json result;
+  };
+  auto exchange = std::make_shared<Exchange>();
+  const bool read = op.form == Form::SignedGet;
+  const char* kind = read ? "get:" : op.event ? "event:" : "write:";
+  std::int64_t now = 0;
+  try {
+    now = mClock.Now();
+    const Limits& limits = mSettings.limits;
+    // Per address first, before any signature or RSA work is spent on the request.
+    const int perAddress = read       ? limits.getsPerMinutePerAddress
+                           : op.event ? limits.eventsPerMinutePerAddress
+                                      : limits.writesPerMinutePerAddress;
+    if (!mRates.Allow(kind + ClientAddress(request), perAddress, 60, now)) Refuse(codes::kRateLimited, 429);
+
+    exchange->call = read                          ? mReader.ReadSignedGet(request.target, now)
+                     : op.form == Form::PlainPost      ? mReader.ReadPlainPost(request.body, now)
+                     : op.form == Form::ProviderNotice ? mReader.ReadNotice(request.body)
+                                                       : mReader.ReadEncryptedPost(op.path, request.body, now);
+  } catch (...) {
+    answer([this, &op, error = std::current_exception()] { return Refused(op, error); });
+    return;
+  }
+  auto run = [this, &op, exchange, read, kind, now](store::Transaction& tx) {
+    const Call& call = exchange->call;
+    economy::Context ctx{tx, mSettings, now};
+    if (!call.replayDigest.empty() && !economy::RememberOnce(tx, call.replayDigest, call.replayKeyTime, now)) {
+      Refuse(codes::kReplayed);
+    }
+    CheckCaller(ctx, op, call);
+    // Per player only once the request is known to come from that player's device.
+    if (!read && call.uid > 0) {
+      const Limits& limits = mSettings.limits;
+      const int perPlayer = op.event ? limits.eventsPerMinutePerPlayer : limits.writesPerMinutePerPlayer;
+      if (!mRates.Allow(std::string(kind) + "uid:" + std::to_string(call.uid), perPlayer, 60, now)) {
+        Refuse(codes::kRateLimited, 429);
+      }
+    }
+    exchange->result = op.run(ctx, call);
+  };
+  // The answer is made by a worker, not by whoever committed the transaction.
+  auto made = [this, &op, exchange](const std::exception_ptr& error) {
+    if (error) return Refused(op, error);
+    Answer ok;
+    try {
+      ok.body = common::CompactJson(exchange->result);
+    } catch (...) {
+      return Refused(op, std::current_exception());
+    }
+    return ok;
+  };
+  if (read) {
+    std::exception_ptr error;
+    try {
+      store::ReadOrWrite(mStore, run);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    answer([made, error] { return made(error); });
+    return;
+  }
+  // A write waits for its group's commit without holding its worker: the worker goes on with
+  // other requests (their RSA) meanwhile.
+  mStore.TransactThen(std::move(run),
+                      [answer, made](std::exception_ptr error) { answer([made, error] { return made(error); }); });
+}
+
 int HttpServer::Start(const std::string& address, int port) {
-  mTransport = std::make_unique<Transport>(TransportOptionsFrom(mSettings, &mMonitor.GetMetrics()),
-                                           [this](const HttpRequest& request) { return mRouter.Handle(request); });
+  mTransport = std::make_unique<Transport>(
+      TransportOptionsFrom(mSettings, &mMonitor.GetMetrics()),
+      [this](const HttpRequest& request, const Respond& respond) { mRouter.Dispatch(request, respond); });
   return mTransport->Start(address, port);
 }
 

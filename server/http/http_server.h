@@ -2,8 +2,10 @@
 // The HTTP front: one route per operation, each call read by RequestReader, run in one store
 // transaction (a read-only one for signed GETs), answered as JSON and logged in one line with
 // its request id (sent back in "X-Request-Id"); the monitor counts each one and answers
-// /healthz, /readyz (and /metrics, unless the settings bind it elsewhere). The routes know
-// nothing of the transport; other routes are added to Routes() before Start.
+// /healthz, /readyz (and /metrics, unless the settings bind it elsewhere). A write is handed to
+// the store without waiting for its commit: the worker goes on with other requests, and the
+// answer is made on a worker once the commit is done. The routes know nothing of the transport;
+// other routes are added to Routes() before Start.
 
 #include "common/rsa_key.h"
 #include "server/clock.h"
@@ -17,6 +19,8 @@
 #include "server/settings.h"
 #include "server/store/store.h"
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,9 +51,13 @@ class HttpServer {
     std::string body;
     std::string code;  // error code, for the log
   };
+  // Hands on how to make the answer, once the operation is done.
+  using AnswerLater = std::function<void(std::function<Answer()> make)>;
   // Everything but the transport: limits, reading, the replay guard, the operation in one
-  // transaction.
-  Answer Handle(const Operation& op, const HttpRequest& request);
+  // transaction; the answer comes through `answer`, at once or after the store's commit.
+  void Handle(const Operation& op, const HttpRequest& request, const AnswerLater& answer);
+  // The answer to a refusal (or a fault, logged).
+  static Answer Refused(const Operation& op, const std::exception_ptr& error);
   // The client's address: the peer's, or the last X-Forwarded-For entry from a trusted proxy.
   std::string ClientAddress(const HttpRequest& request) const;
   // Counts, logs and sends one answer; `operation` is the metrics label ("unknown" for no route).

@@ -1,6 +1,8 @@
 #include "server/http/transport.h"
 
+#include <boost/asio/defer.hpp>
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -49,6 +51,7 @@ int WorkerCount(int requested) {
 
 struct Transport::Impl {
   Impl(TransportOptions o, HttpHandler h) : options(std::move(o)), handler(std::move(h)) {}
+  Impl(TransportOptions o, AsyncHttpHandler h) : options(std::move(o)), asyncHandler(std::move(h)) {}
 
   HttpResponse Refusal(int status) const {
     if (options.refusal) return options.refusal(status);
@@ -85,7 +88,10 @@ struct Transport::Impl {
   std::mutex closersMutex;
   std::map<std::uint64_t, std::function<void()>> closers;
   std::uint64_t lastCloser = 0;
-  HttpHandler handler;
+  HttpHandler handler;            // answers at once, on the connection's strand
+  AsyncHttpHandler asyncHandler;  // or this one, off the strand, now or later
+  // Ways to answer that handlers still hold: Stop waits for them, since each one posts to ioc.
+  std::atomic<int> answersOwed{0};
   std::atomic<int> connections{0};
   std::atomic<int> inFlight{0};  // requests read whole and not yet answered
   // Declared last: destroyed first, with every session it still holds.
@@ -96,6 +102,9 @@ struct Transport::Impl {
 };
 
 namespace {
+
+// The session whose asynchronous handler this thread is running, while it runs.
+thread_local const void* tHandling = nullptr;
 
 // One connection: idle wait, header, body, handler, answer, and again while it keeps alive.
 class Session : public std::enable_shared_from_this<Session> {
@@ -189,23 +198,69 @@ class Session : public std::enable_shared_from_this<Session> {
     ++mOwner.inFlight;
     mCounted = true;
     auto& req = mParser->get();
-    HttpRequest request;
-    request.method = std::string(req.method_string());
-    request.target = std::string(req.target());
-    request.body = std::move(req.body());
-    request.headers.reserve(8);
-    for (const auto& field : req) request.headers.emplace_back(Lower(field.name_string()), std::string(field.value()));
-    request.remoteAddress = mRemoteAddress;
-    request.remotePort = mRemotePort;
-    request.firstByte = mFirstByte;
-    request.received = SteadyClock::now();
-    HttpResponse response;
-    try {
-      response = mOwner.handler(request);
-    } catch (...) {
-      response = mOwner.Refusal(500);
+    mRequest = HttpRequest();
+    mRequest.method = std::string(req.method_string());
+    mRequest.target = std::string(req.target());
+    mRequest.body = std::move(req.body());
+    mRequest.headers.reserve(8);
+    for (const auto& field : req) mRequest.headers.emplace_back(Lower(field.name_string()), std::string(field.value()));
+    mRequest.remoteAddress = mRemoteAddress;
+    mRequest.remotePort = mRemotePort;
+    mRequest.firstByte = mFirstByte;
+    mRequest.received = SteadyClock::now();
+    const bool keepAlive = req.keep_alive();
+    const unsigned version = req.version();
+    if (!mOwner.asyncHandler) {
+      HttpResponse response;
+      try {
+        response = mOwner.handler(mRequest);
+      } catch (...) {
+        response = mOwner.Refusal(500);
+      }
+      return Answer(response, keepAlive, version);
     }
-    Answer(response, req.keep_alive(), req.version());
+    // Off the connection's strand: a handler that goes on with others' work meanwhile (the
+    // store's group commit) holds up no connection. Deferred, it runs next on this thread.
+    net::defer(mOwner.ioc, [self = shared_from_this(), keepAlive, version] { self->HandleAsync(keepAlive, version); });
+  }
+
+  void HandleAsync(bool keepAlive, unsigned version) {
+    // Held until the last copy of `respond` is gone, answered or not: the workers keep running
+    // for it (no socket of this connection waits on anything meanwhile) and Stop waits for it.
+    struct Owed {
+      explicit Owed(Transport::Impl& o) : owner(o), work(net::make_work_guard(o.ioc)) { ++owner.answersOwed; }
+      ~Owed() { --owner.answersOwed; }
+      Transport::Impl& owner;
+      net::executor_work_guard<net::io_context::executor_type> work;
+      std::atomic<bool> answered{false};
+    };
+    auto owed = std::make_shared<Owed>(mOwner);
+    Respond respond = [self = shared_from_this(), keepAlive, version, owed](std::function<HttpResponse()> make) {
+      if (owed->answered.exchange(true)) return;  // once
+      auto send = [self, keepAlive, version, make = std::move(make)] {
+        HttpResponse response;
+        try {
+          response = make();
+        } catch (...) {
+          response = self->mOwner.Refusal(500);
+        }
+        self->Answer(response, keepAlive, version);
+      };
+      // An answer made while its handler still runs follows on this thread; one from another
+      // thread (a group's commit) goes to any free worker.
+      if (tHandling == self.get()) {
+        net::defer(self->mStream.get_executor(), std::move(send));
+      } else {
+        net::post(self->mStream.get_executor(), std::move(send));
+      }
+    };
+    tHandling = this;
+    try {
+      mOwner.asyncHandler(mRequest, respond);
+    } catch (...) {
+      respond([&owner = mOwner] { return owner.Refusal(500); });
+    }
+    tHandling = nullptr;
   }
 
   void Answer(const HttpResponse& answer, bool keepAlive, unsigned version) {
@@ -244,6 +299,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<bhttp::request_parser<bhttp::string_body>> mParser;
   std::optional<bhttp::response<bhttp::string_body>> mResponse;
   std::optional<bhttp::response<bhttp::empty_body>> mContinue;
+  HttpRequest mRequest;  // the one being handled, until its answer is made
   std::string mRemoteAddress;
   int mRemotePort = 0;
   SteadyClock::time_point mFirstByte;
@@ -279,6 +335,9 @@ void Transport::Impl::Accept() {
 }
 
 Transport::Transport(TransportOptions options, HttpHandler handler)
+    : mImpl(std::make_unique<Impl>(std::move(options), std::move(handler))) {}
+
+Transport::Transport(TransportOptions options, AsyncHttpHandler handler)
     : mImpl(std::make_unique<Impl>(std::move(options), std::move(handler))) {}
 
 Transport::~Transport() { Stop(); }
@@ -324,6 +383,9 @@ void Transport::Stop() {
   impl.ioc.stop();
   for (auto& t : impl.threads) t.join();
   impl.threads.clear();
+  // An answer still owed would be posted to ioc after it is gone: wait for whoever holds it
+  // (a store transaction under way), as joining waits for a handler that runs.
+  while (impl.answersOwed.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 int Transport::Connections() const { return mImpl->connections.load(); }

@@ -2,7 +2,8 @@
 // The event-driven HTTP/1.1 transport (Boost.Beast on Asio): every connection is a few
 // buffers and timers, never a thread. A request is read under an idle timeout (until its
 // first byte), a header timeout and a body timeout; its handler runs on one of `workers`
-// threads (as many as the cores by default), which also drive every socket.
+// threads (as many as the cores by default), which also drive every socket. An asynchronous
+// handler may answer later from any thread; meanwhile its worker goes on with other requests.
 
 #include "server/http/http_message.h"
 
@@ -30,6 +31,7 @@ struct TransportOptions {
 class Transport {
  public:
   Transport(TransportOptions options, HttpHandler handler);
+  Transport(TransportOptions options, AsyncHttpHandler handler);
   ~Transport();
   Transport(const Transport&) = delete;
   Transport& operator=(const Transport&) = delete;
@@ -40,7 +42,8 @@ class Transport {
 
   // Stops gracefully and waits for the workers: the listening socket closes, idle keep-alive
   // connections are closed, requests being read or handled are answered (with "Connection:
-  // close") within drainTimeout; what is still open then is cut, never half-answered.
+  // close") within drainTimeout; what is still open then is cut, never half-answered. It
+  // returns only once no handler holds a way to answer any more.
   void Stop();
 
   // Open connections right now.

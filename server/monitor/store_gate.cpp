@@ -37,6 +37,19 @@ void StoreGate::Transact(const std::function<void(store::Transaction&)>& work) {
   Timed([&](store::Store& store) { store.Transact(work); });
 }
 
+void StoreGate::TransactThen(std::function<void(store::Transaction&)> work, Done done) {
+  store::Store* store = Wait();
+  if (!store) {
+    done(std::make_exception_ptr(ApiError(503, codes::kNotReady)));
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  store->TransactThen(std::move(work), [this, start, done = std::move(done)](std::exception_ptr error) {
+    mMetrics.StoreTransaction(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), !error);
+    done(error);
+  });
+}
+
 void StoreGate::Read(const std::function<void(store::Transaction&)>& work) {
   Timed([&](store::Store& store) { store.Read(work); });
 }

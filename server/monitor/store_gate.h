@@ -25,6 +25,7 @@ class StoreGate : public store::Store {
   bool IsOpen() const;
 
   void Transact(const std::function<void(store::Transaction&)>& work) override;
+  void TransactThen(std::function<void(store::Transaction&)> work, Done done) override;
   void Read(const std::function<void(store::Transaction&)>& work) override;
   bool LeadsPeriodicWork() override;
 

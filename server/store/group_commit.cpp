@@ -1,6 +1,7 @@
 #include "server/store/group_commit.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace server::store {
@@ -18,7 +19,24 @@ void GroupCommit::Run(const std::function<void(Transaction&)>& work) {
       mDone.wait(lock);
       continue;
     }
-    mLeading = true;
+    Lead(lock);
+  }
+  if (pending.error) std::rethrow_exception(pending.error);
+}
+
+void GroupCommit::Submit(std::function<void(Transaction&)> work, Done done) {
+  auto pending = std::make_unique<Pending>();
+  pending->ownWork = std::move(work);
+  pending->work = &pending->ownWork;
+  pending->then = std::move(done);
+  std::unique_lock<std::mutex> lock(mMutex);
+  mQueue.push_back(pending.release());
+  if (!mLeading) Lead(lock);
+}
+
+void GroupCommit::Lead(std::unique_lock<std::mutex>& lock) {
+  mLeading = true;
+  while (!mQueue.empty()) {
     std::deque<Pending*> group;
     while (!mQueue.empty() && group.size() < mMaxGroup) {
       group.push_back(mQueue.front());
@@ -31,12 +49,28 @@ void GroupCommit::Run(const std::function<void(Transaction&)>& work) {
       mConnection.Rollback();
       for (Pending* p : group) p->error = std::current_exception();
     }
+    std::vector<std::unique_ptr<Pending>> submitted;
     lock.lock();
-    for (Pending* p : group) p->done = true;
-    mLeading = false;
+    for (Pending* p : group) {
+      if (p->then) {
+        submitted.emplace_back(p);
+      } else {
+        p->done = true;
+      }
+    }
     mDone.notify_all();
+    if (submitted.empty()) continue;
+    lock.unlock();
+    for (auto& p : submitted) {
+      try {
+        p->then(p->error);
+      } catch (...) {  // a broken `done` must not stop the others from hearing of theirs
+      }
+    }
+    submitted.clear();
+    lock.lock();
   }
-  if (pending.error) std::rethrow_exception(pending.error);
+  mLeading = false;
 }
 
 void GroupCommit::RunGroup(const std::deque<Pending*>& group) {

@@ -7,6 +7,9 @@
 // is rolled back) and does not touch the others of its group, and Run returns only once the
 // group's commit is done. One commit for many operations, and no lock handed from one waiting
 // thread to the next one at a time: on busy cores each hand-over costs a wake-up.
+// Submit is the same without the wait: the caller goes on with other work, and whoever commits
+// the group says how it ended. The leader goes on leading while operations are waiting, so
+// nothing submitted is left without someone to run it.
 
 #include "server/store/store.h"
 
@@ -44,13 +47,24 @@ class GroupCommit {
   // rethrows what it threw (or why its group could not be committed).
   void Run(const std::function<void(Transaction&)>& work);
 
+  // Queues `work` and returns at once, or after running it when the connection was free.
+  // `done` gets what it threw (null once it is committed), on the thread that committed its
+  // group; it must be short and must not throw.
+  using Done = std::function<void(std::exception_ptr)>;
+  void Submit(std::function<void(Transaction&)> work, Done done);
+
  private:
   struct Pending {
     const std::function<void(Transaction&)>* work = nullptr;
     std::exception_ptr error;
     bool done = false;
+    // Submitted: owned here, and told through `then` instead of a waiting caller.
+    std::function<void(Transaction&)> ownWork;
+    Done then;
   };
 
+  // Runs groups while operations are waiting; the lock is held on entry and on return.
+  void Lead(std::unique_lock<std::mutex>& lock);
   void RunGroup(const std::deque<Pending*>& group);
 
   GroupConnection& mConnection;

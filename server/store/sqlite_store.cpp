@@ -196,6 +196,9 @@ class SqliteStore : public Store {
   }
 
   void Transact(const std::function<void(Transaction&)>& work) override { mGroups.Run(work); }
+  void TransactThen(std::function<void(Transaction&)> work, Done done) override {
+    mGroups.Submit(std::move(work), std::move(done));
+  }
 
   void Read(const std::function<void(Transaction&)>& work) override {
     auto reader = mReaders.Take();

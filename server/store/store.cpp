@@ -38,6 +38,16 @@ std::int64_t Transaction::Scalar(std::string_view sql, const std::vector<Value>&
   return row->Int(0);
 }
 
+void Store::TransactThen(std::function<void(Transaction&)> work, Done done) {
+  std::exception_ptr error;
+  try {
+    Transact(work);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  done(error);
+}
+
 void ReadOrWrite(Store& store, const std::function<void(Transaction&)>& work) {
   try {
     store.Read(work);

@@ -7,6 +7,7 @@
 // operations run on a snapshot of their own and never wait for the writer.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -67,6 +68,13 @@ class Store {
   // Runs `work` in one transaction: commits when it returns, rolls back and rethrows when it
   // throws. Transactions never interleave.
   virtual void Transact(const std::function<void(Transaction&)>& work) = 0;
+
+  // The same transaction without waiting for it where the store can: `done` gets what `work`
+  // threw (null once committed), maybe on another thread and after this returns, so the
+  // caller's thread may go on with other work meanwhile. `done` must be short and must not
+  // throw. By default the transaction runs here, before this returns.
+  using Done = std::function<void(std::exception_ptr)>;
+  virtual void TransactThen(std::function<void(Transaction&)> work, Done done);
 
   // Runs `work` in a read-only transaction on a consistent snapshot, beside other readers and
   // the writer; a write inside throws ReadOnlyError (and rolls back).

@@ -137,4 +137,65 @@ TEST(GroupCommitTest, AnOperationCountsExactlyWhenItsRunReturned) {
   }
 }
 
+TEST(GroupCommitTest, SubmittedOperationsAreToldOnceAndCountExactlyWhenToldSo) {
+  FakeConnection connection(5);
+  GroupCommit groups(connection);
+  std::mutex mutex;
+  std::multiset<std::int64_t> told;
+  std::set<std::int64_t> kept, refused;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const std::int64_t n = t * 1000 + i + 1;
+        auto work = [n](Transaction& tx) {
+          tx.Exec("add", {n});
+          if (n % 7 == 3) throw RuleRefused();
+          if (n % 29 == 5) tx.Exec("break");
+          tx.Exec("add", {-n});
+        };
+        if (t % 2 == 0) {  // half of the callers wait, the others go on at once
+          try {
+            groups.Run(work);
+            std::lock_guard<std::mutex> lock(mutex);
+            kept.insert(n);
+          } catch (const std::exception&) {
+          }
+          continue;
+        }
+        groups.Submit(work, [&, n](std::exception_ptr error) {
+          std::lock_guard<std::mutex> lock(mutex);
+          told.insert(n);
+          if (!error) {
+            kept.insert(n);
+            return;
+          }
+          try {
+            std::rethrow_exception(error);
+          } catch (const RuleRefused&) {
+            refused.insert(n);
+          } catch (const StoreError&) {
+          }
+        });
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+
+  // Once every caller has returned nothing is left waiting: whoever led ran it all, and told
+  // each submitter once.
+  EXPECT_EQ(told.size(), 4u * 200u);
+  EXPECT_EQ(std::set<std::int64_t>(told.begin(), told.end()).size(), told.size());
+  for (std::int64_t n : told) {
+    if (n % 7 == 3) {
+      EXPECT_EQ(refused.count(n), 1u) << n << ": a rule's own refusal is what it is told";
+    }
+  }
+  // Committed: both writes of exactly the operations that were told or returned so.
+  std::multiset<std::int64_t> expected;
+  for (std::int64_t n : kept) expected.insert({n, -n});
+  EXPECT_EQ(std::multiset<std::int64_t>(connection.committed.begin(), connection.committed.end()), expected);
+  EXPECT_GT(kept.size(), 500u);
+}
+
 }  // namespace

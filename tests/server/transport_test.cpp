@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -198,6 +199,44 @@ TEST_F(TransportTest, StopFinishesTheRequestBeingHandled) {
   EXPECT_NE(client.Read(2s, "finished").find("finished"), std::string::npos);
   RawClient late(port);
   EXPECT_TRUE(!late.Connected() || !late.Send(Get("/echo")) || late.Read(300ms).empty());
+}
+
+// An asynchronous handler hands its answer to another thread: the one worker serves other
+// requests meanwhile, the late answer is sent when it comes, and a stop waits for it.
+TEST(AsyncTransportTest, AnAnswerGivenLaterElsewhereHoldsNoWorkerAndIsSent) {
+  TransportOptions options;
+  options.workers = 1;
+  std::promise<void> nowAnswered;
+  std::shared_future<void> nowSeen = nowAnswered.get_future().share();
+  std::vector<std::thread> answerers;
+  Transport transport(options, [&](const HttpRequest& r, server::http::Respond respond) {
+    const std::string path(r.Path());
+    auto answer = [path] {
+      HttpResponse response;
+      response.body = "answered " + path;
+      return response;
+    };
+    if (path == "/now") return respond(answer);
+    answerers.emplace_back([respond, answer, nowSeen, path] {
+      if (path == "/later") nowSeen.wait();  // answered only once /now was, on the one worker
+      std::this_thread::sleep_for(300ms);
+      respond(answer);
+    });
+  });
+  const int port = transport.Start("127.0.0.1", 0);
+  RawClient later(port), now(port), stopped(port);
+  ASSERT_TRUE(later.Send(Get("/later")));
+  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(now.Send(Get("/now")));
+  EXPECT_NE(now.Read(5s, "answered /now").find("answered /now"), std::string::npos);
+  nowAnswered.set_value();
+  EXPECT_NE(later.Read(5s, "answered /later").find("answered /later"), std::string::npos);
+
+  ASSERT_TRUE(stopped.Send(Get("/while-stopping")));
+  std::this_thread::sleep_for(100ms);
+  transport.Stop();
+  EXPECT_NE(stopped.Read(2s, "answered").find("answered /while-stopping"), std::string::npos);
+  for (auto& t : answerers) t.join();
 }
 
 }  // namespace

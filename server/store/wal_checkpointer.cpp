@@ -41,13 +41,15 @@ WalCheckpointer::~WalCheckpointer() {
 
 int WalCheckpointer::AfterCommit(void* self, sqlite3* db, const char* schema, int frames) {
   auto* me = static_cast<WalCheckpointer*>(self);
+  int copied = me->mCopiedTo.load();
+  if (frames < copied) copied = 0;  // the log has started again from the top since
   if (frames >= me->mWriterFrames) {
     // Nothing is written while this runs, so the log is copied whole and the next write starts
     // it again from the top; what the thread copied already is not copied twice. A copy the
     // thread is making is waited for: two at once, one of them would give up.
     std::lock_guard<std::mutex> copying(me->mCopying);
     sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  } else if (frames >= me->mBackgroundFrames) {
+  } else if (frames - copied >= me->mBackgroundFrames) {
     {
       std::lock_guard<std::mutex> lock(me->mMutex);
       me->mWanted = true;
@@ -67,7 +69,10 @@ void WalCheckpointer::Loop() {
     {
       // Busy (another process's checkpoint) or not: the next commit past the mark asks again.
       std::lock_guard<std::mutex> copying(mCopying);
-      sqlite3_wal_checkpoint_v2(mOwn, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      int log = 0, copied = 0;
+      if (sqlite3_wal_checkpoint_v2(mOwn, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied) == SQLITE_OK) {
+        mCopiedTo = copied;
+      }
     }
     lock.lock();
   }

@@ -41,6 +41,7 @@ using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 // store's group commit) only hands them on.
 using Respond = std::function<void(std::function<HttpResponse()> make)>;
 // Answers `request` now or later through `respond`; `request` stays valid until `make` has run.
+// An answer made before the handler returns is sent at once, on the handler's thread.
 using AsyncHttpHandler = std::function<void(const HttpRequest& request, Respond respond)>;
 
 }  // namespace server::http

@@ -216,9 +216,16 @@ void HttpServer::Handle(const Operation& op, const HttpRequest& request, const A
     return;
   }
   // A write waits for its group's commit without holding its worker: the worker goes on with
-  // other requests (their RSA) meanwhile.
-  mStore.TransactThen(std::move(run),
-                      [answer, made](std::exception_ptr error) { answer([made, error] { return made(error); }); });
+  // other requests (their RSA) meanwhile. It is handed to the store off the connection's strand,
+  // since the worker may stay to lead the commits of many others.
+  mTransport->Defer([this, run = std::move(run), answer, made]() mutable {
+    try {
+      mStore.TransactThen(std::move(run),
+                          [answer, made](std::exception_ptr error) { answer([made, error] { return made(error); }); });
+    } catch (...) {  // not taken (out of memory): answered here, once
+      answer([made, error = std::current_exception()] { return made(error); });
+    }
+  });
 }
 
 int HttpServer::Start(const std::string& address, int port) {

@@ -219,9 +219,7 @@ class Session : public std::enable_shared_from_this<Session> {
       }
       return Answer(response, keepAlive, version);
     }
-    // Off the connection's strand: a handler that goes on with others' work meanwhile (the
-    // store's group commit) holds up no connection. Deferred, it runs next on this thread.
-    net::defer(mOwner.ioc, [self = shared_from_this(), keepAlive, version] { self->HandleAsync(keepAlive, version); });
+    HandleAsync(keepAlive, version);
   }
 
   void HandleAsync(bool keepAlive, unsigned version) {
@@ -246,10 +244,10 @@ class Session : public std::enable_shared_from_this<Session> {
         }
         self->Answer(response, keepAlive, version);
       };
-      // An answer made while its handler still runs follows on this thread; one from another
-      // thread (a group's commit) goes to any free worker.
+      // An answer made while its handler runs is sent at once (this is the connection's
+      // strand); one from another thread (a group's commit) goes to any free worker.
       if (tHandling == self.get()) {
-        net::defer(self->mStream.get_executor(), std::move(send));
+        send();
       } else {
         net::post(self->mStream.get_executor(), std::move(send));
       }
@@ -389,5 +387,7 @@ void Transport::Stop() {
 }
 
 int Transport::Connections() const { return mImpl->connections.load(); }
+
+void Transport::Defer(std::function<void()> task) { net::defer(mImpl->ioc, std::move(task)); }
 
 }  // namespace server::http

@@ -2,8 +2,9 @@
 // The event-driven HTTP/1.1 transport (Boost.Beast on Asio): every connection is a few
 // buffers and timers, never a thread. A request is read under an idle timeout (until its
 // first byte), a header timeout and a body timeout; its handler runs on one of `workers`
-// threads (as many as the cores by default), which also drive every socket. An asynchronous
-// handler may answer later from any thread; meanwhile its worker goes on with other requests.
+// threads (as many as the cores by default), which also drive every socket. A handler runs on
+// its connection's strand; an asynchronous one may answer later from any thread, and meanwhile
+// its worker goes on with other requests.
 
 #include "server/http/http_message.h"
 
@@ -48,6 +49,11 @@ class Transport {
 
   // Open connections right now.
   int Connections() const;
+
+  // Runs `task` on a worker, off every connection's strand: from a handler, on its own worker
+  // as soon as the handler returns. For work that may go on with other connections' work too
+  // (the store's group commit), which must not hold up the connection it came from.
+  void Defer(std::function<void()> task);
 
   struct Impl;  // the sockets' side, in transport.cpp
 

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/core/node.h"
@@ -191,6 +193,25 @@ const Text::LayoutCache& Text::Resolve() const {
 
 int Text::resolvedFontSize() const { return Resolve().size; }
 
+namespace {
+
+float GlyphAlpha(uint32_t argb, float alpha) { return static_cast<float>(argb >> 24) / 255.0f * alpha; }
+
+// Straight-alpha "over" of a glyph pixel of alpha `a` (above 0) in `c` onto the pixel `d`.
+void BlendOver(uint8_t* d, float a, Color c) {
+  float da = d[3] / 255.0f;
+  float oa = a + da * (1 - a);
+  auto mix = [&](float src, uint8_t dst) {
+    return static_cast<uint8_t>(std::lround((src * a + dst / 255.0f * da * (1 - a)) / oa * 255.0f));
+  };
+  d[0] = mix(c.r, d[0]);
+  d[1] = mix(c.g, d[1]);
+  d[2] = mix(c.b, d[2]);
+  d[3] = static_cast<uint8_t>(std::lround(oa * 255.0f));
+}
+
+}  // namespace
+
 TextRaster RasteriseText(const TextLayout& layout, const std::string& font, Rect r, TextAnchor alignment,
                          Color color, float scale) {
   TextRaster out;
@@ -227,23 +248,25 @@ TextRaster RasteriseText(const TextLayout& layout, const std::string& font, Rect
   const int w = maxX - minX, h = maxY - minY;
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
   for (auto& p : placed) {
+    // A glyph pixel over a clear pixel depends on the glyph's alpha alone (a clear pixel's
+    // colour is multiplied by its alpha, 0): those results are worked out once per alpha.
+    std::array<std::array<uint8_t, 4>, 256> overClear;
+    for (uint32_t g = 0; g < 256; ++g) {
+      overClear[g] = {0, 0, 0, 0};
+      if (float a = GlyphAlpha(g << 24, p.c.a); a > 0) BlendOver(overClear[g].data(), a, p.c);
+    }
     SDL_LockSurface(p.s);
     for (int yy = 0; yy < p.s->h; ++yy) {
       const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p.s->pixels) + yy * p.s->pitch);
+      uint8_t* line = &px[(static_cast<size_t>(p.y - minY + yy) * w + (p.x - minX)) * 4];
       for (int xx = 0; xx < p.s->w; ++xx) {
-        float a = static_cast<float>(row[xx] >> 24) / 255.0f * p.c.a;
+        float a = GlyphAlpha(row[xx], p.c.a);
         if (a <= 0) continue;
-        uint8_t* d = &px[(static_cast<size_t>(p.y - minY + yy) * w + (p.x - minX + xx)) * 4];
-        // Straight-alpha "over" of the glyph onto what is already there.
-        float da = d[3] / 255.0f;
-        float oa = a + da * (1 - a);
-        auto mix = [&](float src, uint8_t dst) {
-          return static_cast<uint8_t>(std::lround((src * a + dst / 255.0f * da * (1 - a)) / oa * 255.0f));
-        };
-        d[0] = mix(p.c.r, d[0]);
-        d[1] = mix(p.c.g, d[1]);
-        d[2] = mix(p.c.b, d[2]);
-        d[3] = static_cast<uint8_t>(std::lround(oa * 255.0f));
+        uint8_t* d = line + static_cast<size_t>(xx) * 4;
+        if (d[3] == 0)
+          std::memcpy(d, overClear[row[xx] >> 24].data(), 4);
+        else
+          BlendOver(d, a, p.c);
       }
     }
     SDL_UnlockSurface(p.s);

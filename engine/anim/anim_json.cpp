@@ -2,29 +2,42 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 
 namespace engine::animjson {
 
-std::optional<nlohmann::json> LoadResource(const std::string& path, const char* what) {
+namespace {
+// Parsed documents by file (not by resource path: the asset folder can change).
+struct DocumentCache {
+  std::map<std::filesystem::path, std::shared_ptr<const nlohmann::json>> byFile;
+};
+}  // namespace
+
+std::shared_ptr<const nlohmann::json> LoadResource(const std::string& path, const char* what) {
   auto file = Resources::Find(path, {".json"});
   if (!file) {
     Log::Error(std::string("Not found ") + path);
-    return std::nullopt;
+    return nullptr;
   }
+  auto& cache = Engine::Get().Service<DocumentCache>();
+  if (auto it = cache.byFile.find(*file); it != cache.byFile.end()) return it->second;
   std::ifstream in(*file, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     Log::Error(std::string("Bad ") + what + " file " + path);
-    return std::nullopt;
+    return nullptr;
   }
-  return doc;
+  auto kept = std::make_shared<const nlohmann::json>(std::move(doc));
+  cache.byFile.emplace(*file, kept);
+  return kept;
 }
 
 float Num(const nlohmann::json& j, const char* key, float def) {

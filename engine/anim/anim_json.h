@@ -1,6 +1,7 @@
 #pragma once
 // Reading helpers shared by the animation file formats (clips, controllers, particle
 // templates, skeletons). Every reader tolerates missing members: the default stays.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,9 +11,10 @@
 
 namespace engine::animjson {
 
-// The JSON document at a resource path (".json"), or nothing (with a log line) when the
-// file is missing or not JSON. `what` names the kind of file in the log line.
-std::optional<nlohmann::json> LoadResource(const std::string& path, const char* what);
+// The JSON document at a resource path (".json"), or null (with a log line) when the file is
+// missing or not JSON. `what` names the kind of file in the log line. Documents are read once
+// per engine and kept: templates and clips are instantiated again at every level.
+std::shared_ptr<const nlohmann::json> LoadResource(const std::string& path, const char* what);
 
 float Num(const nlohmann::json& j, const char* key, float def);
 bool Flag(const nlohmann::json& j, const char* key, bool def);

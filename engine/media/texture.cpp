@@ -2,12 +2,14 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/media/alpha_facts.h"
 #include "engine/media/png_rows.h"
 
 namespace engine {
@@ -80,9 +82,11 @@ bool PixelsOf(SDL_Surface* loaded, int& w, int& h, std::vector<uint8_t>& px) {
   return true;
 }
 
-// Width and height from a PNG file's header, and whether its colour type leaves no room for
-// transparency (grey or RGB without a tRNS chunk); false for anything but a PNG.
-bool PngHeader(const std::filesystem::path& file, int& w, int& h, bool& opaque) {
+// Width and height from a PNG file's header, whether its colour type leaves no room for
+// transparency (grey or RGB without a tRNS chunk), and the alpha facts the asset build wrote
+// into it, if any; false for anything but a PNG.
+bool PngHeader(const std::filesystem::path& file, int& w, int& h, bool& opaque, bool& hasFacts, AlphaFacts& facts) {
+  hasFacts = false;
   std::ifstream in(file, std::ios::binary);
   unsigned char b[33];
   if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
@@ -97,14 +101,26 @@ bool PngHeader(const std::filesystem::path& file, int& w, int& h, bool& opaque) 
   h = static_cast<int>(ph);
   const unsigned char colourType = b[25];
   opaque = colourType == 0 || colourType == 2;
-  // A tRNS chunk comes before the first IDAT; walk the chunk headers up to it.
+  // A tRNS chunk and the facts come before the first IDAT; walk the chunk headers up to it.
   unsigned char c[8];
-  while (opaque && in.read(reinterpret_cast<char*>(c), sizeof c)) {
+  while (in.read(reinterpret_cast<char*>(c), sizeof c)) {
     if (std::memcmp(c + 4, "IDAT", 4) == 0) break;
     if (std::memcmp(c + 4, "tRNS", 4) == 0) opaque = false;
-    in.seekg(static_cast<std::streamoff>(be(c)) + 4, std::ios::cur);
+    const uint32_t length = be(c);
+    if (std::memcmp(c + 4, kAlphaFactsChunk, 4) == 0 && length == kAlphaFactsSize) {
+      unsigned char data[4 + kAlphaFactsSize + 4];  // type, data, CRC
+      std::memcpy(data, c + 4, 4);
+      if (!in.read(reinterpret_cast<char*>(data + 4), kAlphaFactsSize + 4)) break;
+      hasFacts = be(data + 4 + kAlphaFactsSize) == crc32(0, data, 4 + kAlphaFactsSize) &&
+                 ParseAlphaFacts(data + 4, kAlphaFactsSize, w, h, facts);
+      continue;
+    }
+    in.seekg(static_cast<std::streamoff>(length) + 4, std::ios::cur);
   }
-  if (!in) opaque = false;  // cut short: let the pixels tell
+  if (!in) {  // cut short: let the pixels tell
+    opaque = false;
+    hasFacts = false;
+  }
   return true;
 }
 
@@ -208,7 +224,9 @@ void Texture::ReleasePixels() const {
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
   int w = 0, h = 0;
   bool opaque = false;
-  if (PngHeader(file, w, h, opaque)) {
+  bool hasFacts = false;
+  AlphaFacts facts;
+  if (PngHeader(file, w, h, opaque, hasFacts, facts)) {
     // Decoded on first use (a draw, a hit test, an outline); a screen that is never drawn
     // (headless runs) never holds the pixels.
     auto t = FromRgba(1, 1, {});
@@ -216,7 +234,11 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
     t->mHeight = h;
     t->mFile = file;
     t->ReleasePixels();
-    if (opaque) {  // known without decoding: no alpha in the file
+    if (hasFacts) {  // scanned when the asset was built
+      t->mOpaque = facts.opaque;
+      t->mVisible = facts.visible;
+      t->mScannedRevision = t->mRevision;
+    } else if (opaque) {  // known without decoding: no alpha in the file
       t->mOpaque = true;
       t->mVisible = {0, 0, w, h};
       t->mScannedRevision = t->mRevision;

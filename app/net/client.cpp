@@ -121,6 +121,18 @@ std::optional<std::string> FileErrorReport(long status, const std::string& url, 
   return code;
 }
 
+// The server's key read from its text, kept while the text stays the same: reading the key
+// cost more than sealing the request with it.
+std::optional<common::RsaKey> ServerKey(const std::string& text, std::string* error) {
+  static std::string keptText;
+  static std::optional<common::RsaKey> kept;
+  if (!kept || keptText != text) {
+    kept = common::RsaKey::ReadPublic(text, error);
+    keptText = kept ? text : std::string();
+  }
+  return kept;
+}
+
 }  // namespace
 
 Client& Client::only(engine::Component* behaviour) {
@@ -211,7 +223,7 @@ engine::Task Client::Post(std::string path, bool encrypt, Json data, AnswerCallb
     const auto& pub = User::only().publicKey;
     std::string error;
     if (pub && !pub->empty()) {
-      serverKey = common::RsaKey::ReadPublic(*pub, &error);
+      serverKey = ServerKey(*pub, &error);
       if (!serverKey) buildError = "The server's public key cannot be read: " + error;
     }
     if (!buildError) {

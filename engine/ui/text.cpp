@@ -248,25 +248,32 @@ TextRaster RasteriseText(const TextLayout& layout, const std::string& font, Rect
   const int w = maxX - minX, h = maxY - minY;
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
   for (auto& p : placed) {
-    // A glyph pixel over a clear pixel depends on the glyph's alpha alone (a clear pixel's
-    // colour is multiplied by its alpha, 0): those results are worked out once per alpha.
+    // A glyph pixel's alpha comes from its alpha byte alone, and over a clear pixel so does
+    // the result (a clear pixel's colour is multiplied by its alpha, 0): both are worked out
+    // once per alpha byte, the result when first needed.
+    std::array<float, 256> alphaOf;
+    for (uint32_t g = 0; g < 256; ++g) alphaOf[g] = GlyphAlpha(g << 24, p.c.a);
     std::array<std::array<uint8_t, 4>, 256> overClear;
-    for (uint32_t g = 0; g < 256; ++g) {
-      overClear[g] = {0, 0, 0, 0};
-      if (float a = GlyphAlpha(g << 24, p.c.a); a > 0) BlendOver(overClear[g].data(), a, p.c);
-    }
+    std::array<bool, 256> known{};
     SDL_LockSurface(p.s);
     for (int yy = 0; yy < p.s->h; ++yy) {
       const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p.s->pixels) + yy * p.s->pitch);
       uint8_t* line = &px[(static_cast<size_t>(p.y - minY + yy) * w + (p.x - minX)) * 4];
       for (int xx = 0; xx < p.s->w; ++xx) {
-        float a = GlyphAlpha(row[xx], p.c.a);
+        const uint32_t g = row[xx] >> 24;
+        const float a = alphaOf[g];
         if (a <= 0) continue;
         uint8_t* d = line + static_cast<size_t>(xx) * 4;
-        if (d[3] == 0)
-          std::memcpy(d, overClear[row[xx] >> 24].data(), 4);
-        else
+        if (d[3] != 0) {
           BlendOver(d, a, p.c);
+          continue;
+        }
+        if (!known[g]) {
+          overClear[g] = {0, 0, 0, 0};
+          BlendOver(overClear[g].data(), a, p.c);
+          known[g] = true;
+        }
+        std::memcpy(d, overClear[g].data(), 4);
       }
     }
     SDL_UnlockSurface(p.s);

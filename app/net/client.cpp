@@ -8,7 +8,6 @@
 #include "app/platform/weak.h"
 
 #include <chrono>
-#include <thread>
 
 namespace app {
 
@@ -210,7 +209,7 @@ engine::Task Client::Post(std::string path, bool encrypt, Json data, AnswerCallb
       };
       if (engine::Engine::Get().frameLoop().repeatable()) {
         // Game time waits for requests in a repeatable run, so the wait costs no frames.
-        while (!nextSecond()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine::Engine::Get().frameLoop().WaitInFrame(nextSecond);
       } else {
         engine::WaitUntil untilThen{nextSecond};
         co_await std::move(untilThen);

@@ -75,6 +75,7 @@ for n in ("round", "gallery", "win"):
              f["present"]["mean_ms"], f["engine"]["mean_ms"], f["engine"]["p99_ms"], f["peak_rss_mib"],
              f["peak_rss_mib"] - bare_rss))
 h = load("headless")
-print("headless round %d frames: mean %.1f us, p99 %.1f us; peak RSS %.1f MiB (goal <= 60 MB = 57.2 MiB)"
-      % (h["frames"], h["frame"]["mean_ms"] * 1e3, h["frame"]["p99_ms"] * 1e3, h["peak_rss_mib"]))
+print("headless round %d frames: mean %.1f us, p99 %.1f us (%.0f ms waited apart for the clock's next second);"
+      " peak RSS %.1f MiB (goal <= 60 MB = 57.2 MiB)"
+      % (h["frames"], h["frame"]["mean_ms"] * 1e3, h["frame"]["p99_ms"] * 1e3, h.get("waited_ms", 0), h["peak_rss_mib"]))
 PY

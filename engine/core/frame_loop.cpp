@@ -1,7 +1,9 @@
 #include "engine/core/frame_loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "engine/core/engine.h"
 
@@ -18,6 +20,18 @@ int FrameLoop::AddHandler(Phase phase, std::function<void()> handler) {
 void FrameLoop::RemoveHandler(int id) { mHandlers.erase(id); }
 
 void FrameLoop::Settle() { RunHandlers(Phase::Settle); }
+
+void FrameLoop::WaitInFrame(const std::function<bool()>& done) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  mWaited += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double FrameLoop::TakeWaitedSeconds() {
+  const double waited = mWaited;
+  mWaited = 0;
+  return waited;
+}
 
 void FrameLoop::RunHandlers(Phase phase) {
   std::vector<int> ids;

@@ -45,6 +45,11 @@ class FrameLoop {
   void Settle();
   void SetRepeatable(bool on) { mRepeatable = on; }
   bool repeatable() const { return mRepeatable; }
+  // In a frame of a repeatable run: blocks until `done` says so (checked every 5 ms), game
+  // time standing still as in Settle. The time is waiting, not the frame's work: the runner
+  // takes it out of the frame's figures (TakeWaitedSeconds).
+  void WaitInFrame(const std::function<bool()>& done);
+  double TakeWaitedSeconds();
 
   int64_t frameCount() const { return mFrame; }
   double time() const { return mTime; }        // game seconds at this frame
@@ -76,6 +81,7 @@ class FrameLoop {
   bool mInFrame = false;
   bool mQuit = false;
   bool mRepeatable = false;
+  double mWaited = 0;  // seconds spent in WaitInFrame since the last TakeWaitedSeconds
   int mNextHandler = 1;
   std::map<int, std::pair<Phase, std::function<void()>>> mHandlers;
   std::vector<NodePtr> mDestroyQueue;

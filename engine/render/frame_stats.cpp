@@ -42,15 +42,18 @@ double FrameStats::PeakResidentMiB() {
 
 std::string FrameStats::Summary() const {
   std::vector<double> total, eng, draw, present;
+  double waited = 0;
   // The first frame builds the scene and uploads every picture: not a steady frame.
   for (size_t i = mFrames.size() > 1 ? 1 : 0; i < mFrames.size(); ++i) {
     total.push_back(mFrames[i].total);
     eng.push_back(mFrames[i].engine);
     draw.push_back(mFrames[i].draw);
     present.push_back(mFrames[i].present);
+    waited += mFrames[i].waited;
   }
-  char head[96];
-  std::snprintf(head, sizeof head, "{\"frames\": %zu, \"peak_rss_mib\": %.1f, ", total.size(), PeakResidentMiB());
+  char head[128];
+  std::snprintf(head, sizeof head, "{\"frames\": %zu, \"peak_rss_mib\": %.1f, \"waited_ms\": %.1f, ", total.size(),
+                PeakResidentMiB(), waited * 1e3);
   return std::string(head) + Json("frame", Of(total)) + ", " + Json("engine", Of(eng)) + ", " +
          Json("draw", Of(draw)) + ", " + Json("present", Of(present)) + "}\n";
 }

@@ -472,9 +472,11 @@ int Runner::Run() {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     mDrawSeconds = mPresentSeconds = 0;
     loop.RunFrame(dt);
+    // A repeatable run's deliberate waits (game time standing still) are not the frame's work.
+    const double waited = loop.TakeWaitedSeconds();
     if (mStats) {
-      double total = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq;
-      mStats->Add({total, total - mDrawSeconds - mPresentSeconds, mDrawSeconds, mPresentSeconds});
+      double total = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / freq - waited;
+      mStats->Add({total, total - mDrawSeconds - mPresentSeconds, mDrawSeconds, mPresentSeconds, waited});
     }
     if (mOptions.frames > 0 && loop.frameCount() - start >= mOptions.frames) break;
     if (untilShots && !ShotsPending()) break;

@@ -73,6 +73,22 @@ TEST_F(LifecycleTest, SixtyHeadlessFramesMakeFiftyPhysicsSteps) {
   EXPECT_NEAR(loop().time(), 1.0, 1e-9);
 }
 
+// A wait inside a frame holds game time and is kept apart from the frame's work: taken once,
+// then nothing until the next wait.
+TEST_F(LifecycleTest, AWaitInAFrameHoldsGameTimeAndIsCountedApart) {
+  loop().RunHeadlessFrames(1);
+  int checks = 0;
+  loop().WaitInFrame([&] { return ++checks == 3; });
+  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(loop().frameCount(), 1);
+  EXPECT_NEAR(loop().time(), FrameLoop::kHeadlessFrameTime, 1e-9);
+  EXPECT_GT(loop().TakeWaitedSeconds(), 0.0) << "two pauses of 5 ms";
+  EXPECT_EQ(loop().TakeWaitedSeconds(), 0.0);
+  checks = 0;
+  loop().WaitInFrame([&] { return ++checks > 0; });
+  EXPECT_EQ(checks, 1) << "a wait already over asks once";
+}
+
 struct SelfDestroyer : Component {
   void OnUpdate() override {
     node().DestroyNow();

@@ -83,6 +83,15 @@ struct RuleRefused : std::runtime_error {
   RuleRefused() : std::runtime_error("rule refused") {}
 };
 
+// Operation n writes n and -n, which stand or fall together; every 7th is refused by a rule
+// half way, every 29th breaks the store half way.
+void Operation(Transaction& tx, std::int64_t n) {
+  tx.Exec("add", {n});
+  if (n % 7 == 3) throw RuleRefused();
+  if (n % 29 == 5) tx.Exec("break");
+  tx.Exec("add", {-n});
+}
+
 TEST(GroupCommitTest, AnOperationCountsExactlyWhenItsRunReturned) {
   struct Case {
     const char* name;
@@ -100,12 +109,7 @@ TEST(GroupCommitTest, AnOperationCountsExactlyWhenItsRunReturned) {
         for (int i = 0; i < 200; ++i) {
           const std::int64_t n = t * 1000 + i + 1;
           try {
-            groups.Run([&](Transaction& tx) {
-              tx.Exec("add", {n});
-              if (n % 7 == 3) throw RuleRefused();
-              if (n % 29 == 5) tx.Exec("break");
-              tx.Exec("add", {-n});  // an operation's two writes stand or fall together
-            });
+            groups.Run([n](Transaction& tx) { Operation(tx, n); });
             std::lock_guard<std::mutex> lock(mutex);
             returned.insert(n);
           } catch (const RuleRefused&) {
@@ -148,12 +152,7 @@ TEST(GroupCommitTest, SubmittedOperationsAreToldOnceAndCountExactlyWhenToldSo) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 200; ++i) {
         const std::int64_t n = t * 1000 + i + 1;
-        auto work = [n](Transaction& tx) {
-          tx.Exec("add", {n});
-          if (n % 7 == 3) throw RuleRefused();
-          if (n % 29 == 5) tx.Exec("break");
-          tx.Exec("add", {-n});
-        };
+        auto work = [n](Transaction& tx) { Operation(tx, n); };
         if (t % 2 == 0) {  // half of the callers wait, the others go on at once
           try {
             groups.Run(work);

@@ -261,6 +261,15 @@ struct GlWindow {
   }
 };
 
+// The list as a renderer that has never seen it draws it (nothing from a picture); null when
+// it could not, or took something from a picture after all.
+TexturePtr DrawnAfresh(const DrawList& list) {
+  GlWindow once(96);
+  if (!once.renderer) return nullptr;
+  once.renderer->Draw(list);
+  return once.renderer->lastRunsFromPicture() == 0 ? once.renderer->ReadPixels() : nullptr;
+}
+
 TexturePtr Pattern(int size, int seed) {
   std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
   for (size_t i = 0; i < px.size(); ++i) px[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(i * 29 + seed * 71);
@@ -306,9 +315,7 @@ TEST(DrawOnlyWhatShowsTest, AStillBackgroundIsCopiedFromItsPictureWithTheSamePix
   auto backgrounds = std::vector<TexturePtr>{Pattern(13, 1), Pattern(40, 2)};
   auto sprite = Framed(24, 24, 7, 9, 15, 13);
   auto frame = [&](int n, const TexturePtr& bg, float shift) {
-    DrawList list;
-    list.SetSoftwareRaster(false);
-    list.SetTargetSize({96, 96});
+    DrawList list = Accelerated({96, 96});
     Quad back(-3 + shift, -2, 99 + shift, 97);  // scaled, past every edge
     list.AddTriangles(bg, back.v, 4, back.idx, 6, ScreenClip{});
     Quad q = Turned({40.0f + n * 3.1f, 50}, 40, n * 17.0f);  // something moves every frame
@@ -328,10 +335,7 @@ TEST(DrawOnlyWhatShowsTest, AStillBackgroundIsCopiedFromItsPictureWithTheSamePix
     EXPECT_EQ(gl.renderer->lastBackgroundFromPicture(), step.fromPicture) << "frame " << n;
     auto picture = gl.renderer->ReadPixels();
     // A renderer that has never seen the background before draws it directly.
-    GlWindow once(96);
-    once.renderer->Draw(list);
-    ASSERT_FALSE(once.renderer->lastBackgroundFromPicture());
-    auto reference = once.renderer->ReadPixels();
+    auto reference = DrawnAfresh(list);
     ASSERT_TRUE(picture && reference);
     EXPECT_EQ(picture->rgba(), reference->rgba()) << "frame " << n;
     ++n;
@@ -348,9 +352,7 @@ TEST(DrawOnlyWhatShowsTest, AStillDimmingLayerJoinsTheBackgroundsPicture) {
   auto background = Pattern(13, 1);
   auto sprite = Framed(24, 24, 7, 9, 15, 13);
   auto frame = [&](int n, float dim, bool clipped) {
-    DrawList list;
-    list.SetSoftwareRaster(false);
-    list.SetTargetSize({96, 96});
+    DrawList list = Accelerated({96, 96});
     Quad back(-3, -2, 99, 97);
     list.AddTriangles(background, back.v, 4, back.idx, 6, ScreenClip{});
     if (dim > 0) {
@@ -380,10 +382,7 @@ TEST(DrawOnlyWhatShowsTest, AStillDimmingLayerJoinsTheBackgroundsPicture) {
     gl.renderer->Draw(list);
     EXPECT_EQ(gl.renderer->lastRunsFromPicture(), step.fromPicture) << "frame " << n;
     auto picture = gl.renderer->ReadPixels();
-    GlWindow once(96);
-    once.renderer->Draw(list);
-    ASSERT_EQ(once.renderer->lastRunsFromPicture(), 0);
-    auto reference = once.renderer->ReadPixels();
+    auto reference = DrawnAfresh(list);
     ASSERT_TRUE(picture && reference);
     EXPECT_EQ(picture->rgba(), reference->rgba()) << "frame " << n;
     ++n;
@@ -401,9 +400,7 @@ TEST(DrawOnlyWhatShowsTest, AKeptPictureCountsAgainstTheUploadBudgetWhileANewBac
   auto first = Pattern(13, 1), second = Pattern(40, 2);
   auto sprites = std::vector<TexturePtr>{Framed(24, 24, 7, 9, 15, 13), Framed(24, 24, 3, 4, 20, 21)};
   auto frame = [&](const TexturePtr& bg, const TexturePtr& sprite) {
-    DrawList list;
-    list.SetSoftwareRaster(false);
-    list.SetTargetSize({96, 96});
+    DrawList list = Accelerated({96, 96});
     Quad back(-3, -2, 99, 97);
     list.AddTriangles(bg, back.v, 4, back.idx, 6, ScreenClip{});
     Quad q(10, 10, 34, 34);
@@ -554,9 +551,7 @@ TEST(DrawOnlyWhatShowsTest, ThePictureIsCopiedOnlyAroundOpaqueRectanglesWithTheS
     DrawList list = frame(n);
     gl.renderer->Draw(list);
     auto picture = gl.renderer->ReadPixels();
-    GlWindow once(96);
-    once.renderer->Draw(list);
-    auto reference = once.renderer->ReadPixels();
+    auto reference = DrawnAfresh(list);
     ASSERT_TRUE(picture && reference);
     EXPECT_EQ(picture->rgba(), reference->rgba()) << "frame " << n;
     if (n >= StillBackground::kSettleFrames) {
